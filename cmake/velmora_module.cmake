@@ -1,0 +1,39 @@
+# Helpers that keep the folder layout and the build in step: every module folder contributes its
+# sources to its library, and every tests/ folder becomes one test executable registered with ctest.
+
+# Collects the .cpp files of the given module folders (not their tests/) into OUT.
+function(velmora_collect_sources OUT)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND result ${found})
+  endforeach()
+  set(${OUT} ${result} PARENT_SCOPE)
+endfunction()
+
+# Records a tests/ folder and the libraries its executable links; the executables are made at the
+# end of configuration, once GoogleTest has been found.
+function(velmora_tests_folder dir)
+  set_property(GLOBAL APPEND PROPERTY VELMORA_TEST_DIRS "${dir}")
+  set_property(GLOBAL PROPERTY "VELMORA_TEST_LIBS_${dir}" ${ARGN})
+endfunction()
+
+function(velmora_add_test_folders)
+  get_property(dirs GLOBAL PROPERTY VELMORA_TEST_DIRS)
+  foreach(dir IN LISTS dirs)
+    file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+    if(NOT srcs)
+      continue()
+    endif()
+    file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${dir}")
+    string(REPLACE "/" "_" name "${rel}")
+    string(REPLACE "_tests" "" name "${name}")
+    set(target "test_${name}")
+    get_property(libs GLOBAL PROPERTY "VELMORA_TEST_LIBS_${dir}")
+    add_executable(${target} ${srcs})
+    target_compile_options(${target} PRIVATE ${VELMORA_WARNINGS})
+    target_link_libraries(${target} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${target} PRIVATE VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  endforeach()
+endfunction()

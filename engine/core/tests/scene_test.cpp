@@ -1,0 +1,101 @@
+// Scene loading, persistence and finding things.
+#include "engine/app/headless_runner.h"
+#include "engine/core/layers.h"
+#include "engine/core/world.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+struct Marker : Component {
+  int id = 0;
+};
+
+class SceneTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    World::RegisterScene("SceneTest.A", [](World& w) { w.CreateObject("fromA").AddComponent<Marker>().id = 1; });
+    World::RegisterScene("SceneTest.B", [](World& w) { w.CreateObject("fromB").AddComponent<Marker>().id = 2; });
+  }
+  HeadlessRunner runner;
+  World& world = runner.GetWorld();
+};
+
+TEST_F(SceneTest, LoadTakesEffectAtTheEndOfTheFrameAndPersistentObjectsSurvive) {
+  runner.Start("SceneTest.A");
+  auto& keeper = world.CreateObject("keeper");
+  world.CreateObject("keeperChild", &keeper).AddComponent<Marker>().id = 9;
+  world.MarkPersistent(keeper);
+  Ref<SceneObject> fromA(world.Find("fromA"));
+
+  world.LoadScene("SceneTest.B");
+  EXPECT_TRUE(fromA);
+  EXPECT_EQ(world.ActiveSceneName(), "SceneTest.A");
+  runner.RunFrames(1);
+  EXPECT_FALSE(fromA);
+  EXPECT_EQ(world.ActiveSceneName(), "SceneTest.B");
+  EXPECT_NE(world.Find("fromB"), nullptr);
+  ASSERT_NE(world.Find("keeperChild"), nullptr);
+  EXPECT_TRUE(world.Find("keeperChild")->IsPersistent());
+}
+
+TEST_F(SceneTest, UnknownSceneIsRefusedAtTheCall) { EXPECT_THROW(world.LoadScene("no such scene"), std::invalid_argument); }
+
+TEST_F(SceneTest, SearchesGoDepthFirstAndSkipInactiveUnlessAsked) {
+  auto& root = world.CreateObject("root");
+  auto& first = world.CreateObject("first", &root);
+  world.CreateObject("deep", &first).AddComponent<Marker>().id = 1;
+  auto& second = world.CreateObject("second", &root);
+  second.AddComponent<Marker>().id = 2;
+  first.SetActive(false);
+
+  EXPECT_EQ(world.FindObjectOfType<Marker>()->id, 2);
+  EXPECT_EQ(world.FindObjectOfType<Marker>(true)->id, 1);
+  auto all = root.GetComponentsInChildren<Marker>(true);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0]->id, 1);
+  second.SetTag("Car");
+  EXPECT_EQ(world.FindWithTag("Car"), &second);
+}
+
+TEST_F(SceneTest, ReparentingKeepsWorldPlacementAndRefusesCycles) {
+  auto& parent = world.CreateObject("parent");
+  parent.GetTransform().SetPosition({10, 0, 0});
+  parent.GetTransform().SetEulerAngles({0, 90, 0});
+  auto& child = world.CreateObject("child");
+  child.GetTransform().SetPosition({1, 2, 3});
+  child.SetParent(&parent);
+  Vec3 p = child.GetTransform().Position();
+  EXPECT_NEAR(p.x, 1, 1e-5);
+  EXPECT_NEAR(p.y, 2, 1e-5);
+  EXPECT_NEAR(p.z, 3, 1e-5);
+  EXPECT_EQ(world.Roots().size(), 1u);
+  EXPECT_THROW(parent.SetParent(&child), std::invalid_argument);
+}
+
+TEST(LayerTableTest, NamesMasksAndTheDefaultRayMask) {
+  LayerTable::Register(20, "LayerTableTest.Cars");
+  EXPECT_EQ(LayerTable::NameToLayer("LayerTableTest.Cars"), 20);
+  EXPECT_EQ(LayerTable::NameToLayer("missing"), -1);
+  EXPECT_EQ(LayerTable::GetMask({"Default", "LayerTableTest.Cars", "missing"}), (1u << 0) | (1u << 20));
+  EXPECT_EQ(kDefaultRaycastLayers & (1u << LayerTable::NameToLayer("Ignore Raycast")), 0u);
+  EXPECT_THROW(LayerTable::Register(21, "LayerTableTest.Cars"), std::invalid_argument);
+}
+
+TEST(TransformTest, EulerAnglesFollowTheAxisConventions) {
+  struct Case {
+    Vec3 euler;
+    Vec3 forward;
+  };
+  for (const Case& c : {Case{{0, 0, 0}, {0, 0, 1}}, Case{{0, 90, 0}, {1, 0, 0}}, Case{{0, 180, 0}, {0, 0, -1}},
+                        Case{{90, 0, 0}, {0, -1, 0}}}) {
+    Vec3 f = EulerToQuat(c.euler) * kForward;
+    EXPECT_NEAR(glm::distance(f, c.forward), 0, 1e-5) << c.euler.x << "," << c.euler.y;
+    Vec3 back = QuatToEuler(EulerToQuat(c.euler));
+    EXPECT_NEAR(glm::distance(EulerToQuat(back) * kForward, c.forward), 0, 1e-4);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// The placement of a scene object: local position, rotation and scale relative to its parent,
+// the world placement derived from them, and the ordered list of children.
+#pragma once
+
+#include "engine/core/math.h"
+
+#include <vector>
+
+namespace engine {
+
+class SceneObject;
+
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : _owner(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  SceneObject& Owner() const { return _owner; }
+
+  // --- local placement ---
+  const Vec3& LocalPosition() const { return _localPosition; }
+  void SetLocalPosition(const Vec3& p) { _localPosition = p; }
+  const Quat& LocalRotation() const { return _localRotation; }
+  void SetLocalRotation(const Quat& r) { _localRotation = glm::normalize(r); }
+  const Vec3& LocalScale() const { return _localScale; }
+  void SetLocalScale(const Vec3& s) { _localScale = s; }
+  Vec3 LocalEulerAngles() const { return QuatToEuler(_localRotation); }
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+
+  // --- world placement ---
+  Vec3 Position() const;
+  void SetPosition(const Vec3& world);
+  Quat Rotation() const;
+  void SetRotation(const Quat& world);
+  Vec3 EulerAngles() const { return QuatToEuler(Rotation()); }
+  void SetEulerAngles(const Vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+  Vec3 LossyScale() const;
+  Mat4 LocalToWorld() const;
+  Mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+  Vec3 Forward() const { return Rotation() * kForward; }
+  Vec3 Right() const { return Rotation() * kRight; }
+  Vec3 Up() const { return Rotation() * kUp; }
+  void SetForward(const Vec3& forward) { SetRotation(LookRotation(forward)); }
+
+  Vec3 TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1)); }
+  Vec3 InverseTransformPoint(const Vec3& world) const { return Vec3(WorldToLocal() * Vec4(world, 1)); }
+  Vec3 TransformDirection(const Vec3& local) const { return Rotation() * local; }
+  Vec3 InverseTransformDirection(const Vec3& world) const { return glm::inverse(Rotation()) * world; }
+
+  void Translate(const Vec3& worldOffset) { SetPosition(Position() + worldOffset); }
+  // Rotates by Euler degrees about the object's own axes.
+  void Rotate(const Vec3& degrees) { SetLocalRotation(_localRotation * EulerToQuat(degrees)); }
+  void LookAt(const Vec3& worldTarget, const Vec3& up = kUp) { SetForward(worldTarget - Position()); (void)up; }
+
+  // --- hierarchy ---
+  Transform* Parent() const { return _parent; }
+  // Reparents; with worldPositionStays the world placement is kept, otherwise the local one.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int ChildCount() const { return static_cast<int>(_children.size()); }
+  Transform& Child(int index) const { return *_children.at(static_cast<size_t>(index)); }
+  const std::vector<Transform*>& Children() const { return _children; }
+  int SiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  Transform& Root();
+  bool IsChildOf(const Transform& ancestor) const;
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  void DetachFromParent();
+
+  SceneObject& _owner;
+  Transform* _parent = nullptr;
+  std::vector<Transform*> _children;
+  Vec3 _localPosition{0};
+  Quat _localRotation = IdentityRotation();
+  Vec3 _localScale{1};
+};
+
+}  // namespace engine

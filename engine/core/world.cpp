@@ -1,0 +1,384 @@
+// The frame loop, object lifetimes and scene loading.
+#include "engine/core/world.h"
+
+#include "engine/core/log.h"
+#include "engine/core/type_name.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace engine {
+namespace {
+
+World* g_current = nullptr;
+
+struct SceneRegistry {
+  std::map<std::string, SceneBuilder> builders;
+  std::vector<std::function<void()>> beforeFirst;
+  std::vector<std::function<void()>> afterFirst;
+};
+
+SceneRegistry& Registry() {
+  static SceneRegistry registry;
+  return registry;
+}
+
+// A hook that throws must not take the frame down with it: log it with its component's type.
+template <class F>
+void Guarded(Component& component, const char* hook, F&& call) {
+  try {
+    call();
+  } catch (const std::exception& error) {
+    Logger::Error(fmt::format("{} in {}.{} on '{}': {}", DemangledName(typeid(error)), DemangledName(typeid(component)),
+                              hook, component.GetSceneObject().Name(), error.what()));
+  } catch (...) {
+    Logger::Error(fmt::format("unknown error in {}.{}", DemangledName(typeid(component)), hook));
+  }
+}
+
+}  // namespace
+
+World::World() : _previous(g_current) { g_current = this; }
+
+World::~World() {
+  _shuttingDown = true;
+  _pendingScene.reset();
+  for (SceneObject* root : RootsSnapshot()) DestroyImmediate(*root);
+  // Systems see the world emptied but the memory still there, so cancelled coroutines can unwind.
+  for (auto it = _systems.rbegin(); it != _systems.rend(); ++it) it->second->OnShutdown();
+  while (!_systems.empty()) _systems.pop_back();
+  _systemIndex.clear();
+  FlushGraveyard(true);
+  if (g_current == this) g_current = _previous;
+}
+
+World& World::Current() {
+  if (!g_current) throw std::logic_error("no World is running");
+  return *g_current;
+}
+
+bool World::HasCurrent() { return g_current != nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// Objects
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+  auto object = std::make_unique<SceneObject>(*this, std::move(name));
+  SceneObject& ref = *object;
+  ref._sequence = _nextSequence++;
+  ref._sceneId = _activeSceneId;
+  _objects.push_back(std::move(object));
+  if (parent) {
+    parent->GetTransform()._children.push_back(&ref.GetTransform());
+    ref.GetTransform()._parent = &parent->GetTransform();
+  } else {
+    _roots.push_back(&ref);
+  }
+  return ref;
+}
+
+SceneObject& World::Instantiate(const ObjectTemplate& recipe, SceneObject* parent) {
+  return Instantiate(recipe, Vec3(0), IdentityRotation(), parent);
+}
+
+SceneObject& World::Instantiate(const ObjectTemplate& recipe, const Vec3& position, const Quat& rotation,
+                                SceneObject* parent) {
+  uint64_t firstSequence = _nextSequence;
+  ++_buildDepth;
+  SceneObject* root = nullptr;
+  try {
+    root = &recipe.build(*this);
+    if (parent) root->SetParent(parent, false);
+    root->GetTransform().SetPosition(position);
+    root->GetTransform().SetRotation(rotation);
+  } catch (...) {
+    --_buildDepth;
+    // Nothing half-built survives a failed recipe.
+    for (SceneObject* r : RootsSnapshot())
+      if (r->_sequence >= firstSequence) DestroyImmediate(*r);
+    throw;
+  }
+  --_buildDepth;
+  if (_buildDepth == 0) {
+    Ref<SceneObject> keep(root);
+    root->Walk(false, [&](SceneObject& o) {
+      std::vector<Component*> components;
+      for (auto& c : o._components) components.push_back(c.get());
+      for (Component* c : components)
+        if (!c->_destroyed && o.ActiveInHierarchy()) ActivateComponent(*c);
+      return true;
+    });
+  }
+  return *root;
+}
+
+void World::Destroy(SceneObject& object) {
+  if (!object.IsAlive() || object._pendingDestroy) return;
+  object._pendingDestroy = true;
+  _pendingDestroy.emplace_back(&object);
+}
+
+void World::Destroy(Component& component) {
+  if (component._destroyed || component._pendingDestroy) return;
+  component._pendingDestroy = true;
+  _pendingDestroy.emplace_back(&component);
+}
+
+void World::DestroyImmediate(SceneObject& object) {
+  if (!object.IsAlive()) return;
+  std::vector<SceneObject*> subtree;
+  object.Walk(true, [&](SceneObject& o) {
+    subtree.push_back(&o);
+    return true;
+  });
+  for (SceneObject* o : subtree)
+    for (auto& c : o->_components)
+      if (!c->_destroyed) DeactivateComponent(*c);
+  for (SceneObject* o : subtree) {
+    for (size_t i = 0; i < o->_components.size(); ++i) KillComponent(*o->_components[i]);
+    o->MarkDead();
+    o->_destroyedFrame = _frame;
+  }
+  Transform& transform = object.GetTransform();
+  if (transform.Parent()) transform.DetachFromParent();
+  else RemoveRoot(object);
+  _componentsDirty = true;
+}
+
+void World::DestroyImmediate(Component& component) {
+  if (component._destroyed) return;
+  DeactivateComponent(component);
+  KillComponent(component);
+  auto& list = component._object->_components;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& c) { return c.get() == &component; });
+  if (it != list.end()) {
+    _graveyardComponents.emplace_back(_frame, std::move(*it));
+    list.erase(it);
+  }
+}
+
+void World::KillComponent(Component& c) {
+  if (c._destroyed) return;
+  c._destroyed = true;
+  if (c._awoken) Guarded(c, "OnDestroy", [&] { c.OnDestroy(); });
+  if (c._destroySource) {
+    try {
+      c._destroySource->Cancel();
+    } catch (const std::exception& error) {
+      Logger::Error(fmt::format("error in a destroy-token callback of {}: {}", DemangledName(typeid(c)), error.what()));
+    }
+  }
+  c._owned.Dispose();
+  c.MarkDead();
+  _componentsDirty = true;
+}
+
+void World::MarkPersistent(SceneObject& object) {
+  SceneObject& root = object.GetTransform().Root().Owner();
+  root._sceneId = kPersistentSceneId;
+}
+
+void World::RemoveRoot(SceneObject& object) { std::erase(_roots, &object); }
+void World::AddRoot(SceneObject& object) { _roots.push_back(&object); }
+
+SceneObject* World::FindWithTag(std::string_view tag) {
+  auto all = FindObjectsWithTag(tag);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) {
+  std::vector<SceneObject*> result;
+  for (SceneObject* root : RootsSnapshot())
+    root->Walk(false, [&](SceneObject& o) {
+      if (o.CompareTag(tag)) result.push_back(&o);
+      return true;
+    });
+  return result;
+}
+
+SceneObject* World::Find(std::string_view name) {
+  SceneObject* found = nullptr;
+  for (SceneObject* root : RootsSnapshot()) {
+    root->Walk(false, [&](SceneObject& o) {
+      if (o.Name() == name) found = &o;
+      return found == nullptr;
+    });
+    if (found) break;
+  }
+  return found;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lifecycle
+
+void World::RegisterComponent(Component& component) {
+  component._sequence = _nextSequence++;
+  component._createdFrame = _frame;
+  _components.push_back(&component);
+  _pendingStart.push_back(&component);
+}
+
+void World::ActivateComponent(Component& c) {
+  if (c._destroyed) return;
+  if (!c._awoken) {
+    c._awoken = true;
+    Guarded(c, "Awake", [&] { c.Awake(); });
+  }
+  if (!c._destroyed && c._enabled && !c._enabledCalled && c._object->ActiveInHierarchy()) {
+    c._enabledCalled = true;
+    Guarded(c, "OnEnable", [&] { c.OnEnable(); });
+  }
+}
+
+void World::DeactivateComponent(Component& c) {
+  if (!c._enabledCalled) return;
+  c._enabledCalled = false;
+  Guarded(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void World::RunStarts() {
+  auto batch = std::move(_pendingStart);
+  _pendingStart.clear();
+  std::vector<Component*> waiting;
+  for (Component* c : batch) {
+    if (c->_destroyed) continue;
+    if (c->_createdFrame >= _frame || !c->_awoken || !c->IsActiveAndEnabled()) {
+      waiting.push_back(c);
+      continue;
+    }
+    c->_started = true;
+    Guarded(*c, "Start", [&] { c->Start(); });
+  }
+  // Components created by a Start wait for the next frame, after the older ones.
+  waiting.insert(waiting.end(), _pendingStart.begin(), _pendingStart.end());
+  _pendingStart = std::move(waiting);
+}
+
+void World::RunUpdates(bool late) {
+  // Components added during this pass have not started, so they are skipped by the flag test.
+  size_t count = _components.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = _components[i];
+    if (!c->_started || !c->IsActiveAndEnabled()) continue;
+    if (late) Guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
+    else Guarded(*c, "Update", [&] { c->Update(); });
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame
+
+void World::Step(double unscaledDeltaSeconds) {
+  _inFrame = true;
+  ++_frame;
+  _unscaledDeltaTime = unscaledDeltaSeconds;
+  _deltaTime = unscaledDeltaSeconds * _timeScale;
+  _unscaledTime += _unscaledDeltaTime;
+  _time += _deltaTime;
+
+  ForEachSystem([](WorldSystem& s) { s.OnInput(); });
+  RunStarts();
+  RunUpdates(false);
+  ForEachSystem([](WorldSystem& s) { s.OnUpdateTasks(); });
+  ForEachSystem([](WorldSystem& s) { s.OnAdvance(); });
+  RunUpdates(true);
+  ForEachSystem([](WorldSystem& s) { s.OnAfterLateUpdate(); });
+  ProcessEndOfFrame();
+  ForEachSystem([](WorldSystem& s) { s.OnEndOfFrame(); });
+  _inFrame = false;
+}
+
+void World::ProcessEndOfFrame() {
+  // A destroy hook may destroy more; bounded so a hook that keeps destroying cannot hang us.
+  for (int round = 0; round < 64 && !_pendingDestroy.empty(); ++round) {
+    auto batch = std::move(_pendingDestroy);
+    _pendingDestroy.clear();
+    for (auto& ref : batch) {
+      Object* target = ref.Get();
+      if (!target) continue;
+      if (auto* object = dynamic_cast<SceneObject*>(target)) DestroyImmediate(*object);
+      else if (auto* component = dynamic_cast<Component*>(target)) DestroyImmediate(*component);
+    }
+  }
+  if (_pendingScene) {
+    std::string name = std::move(*_pendingScene);
+    _pendingScene.reset();
+    PerformSceneLoad(name);
+  }
+  FlushGraveyard(false);
+}
+
+void World::FlushGraveyard(bool everything) {
+  if (_componentsDirty) {
+    std::erase_if(_components, [](Component* c) { return c->_destroyed; });
+    auto dead = std::stable_partition(_objects.begin(), _objects.end(), [](auto& o) { return o->IsAlive(); });
+    for (auto it = dead; it != _objects.end(); ++it) _graveyardObjects.emplace_back((*it)->_destroyedFrame, std::move(*it));
+    _objects.erase(dead, _objects.end());
+    _componentsDirty = false;
+  }
+  // Memory of what died in this frame is kept one more frame (see the header).
+  auto expired = [&](auto& entry) { return everything || entry.first < _frame; };
+  std::erase_if(_graveyardComponents, expired);
+  std::erase_if(_graveyardObjects, expired);
+}
+
+void World::InsertSystem(std::unique_ptr<WorldSystem> system, int order) {
+  auto it = std::upper_bound(_systems.begin(), _systems.end(), order,
+                             [](int o, const auto& entry) { return o < entry.first; });
+  _systems.emplace(it, order, std::move(system));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scenes
+
+void World::RegisterScene(std::string name, SceneBuilder builder) { Registry().builders[std::move(name)] = std::move(builder); }
+
+bool World::IsSceneRegistered(const std::string& name) { return Registry().builders.count(name) > 0; }
+
+void World::AddBeforeFirstSceneLoad(std::function<void()> initializer) { Registry().beforeFirst.push_back(std::move(initializer)); }
+
+void World::AddAfterFirstSceneLoad(std::function<void()> initializer) { Registry().afterFirst.push_back(std::move(initializer)); }
+
+void World::LoadScene(const std::string& name) {
+  if (!IsSceneRegistered(name)) throw std::invalid_argument("LoadScene: no scene named '" + name + "' is registered");
+  _pendingScene = name;
+}
+
+void World::LoadSceneNow(const std::string& name) {
+  if (!IsSceneRegistered(name)) throw std::invalid_argument("LoadScene: no scene named '" + name + "' is registered");
+  PerformSceneLoad(name);
+}
+
+void World::PerformSceneLoad(const std::string& name) {
+  for (SceneObject* root : RootsSnapshot())
+    if (root->IsAlive() && root->_sceneId != kPersistentSceneId) DestroyImmediate(*root);
+  bool first = !_firstSceneLoaded;
+  _firstSceneLoaded = true;
+  if (first)
+    for (auto& init : Registry().beforeFirst) init();
+  _activeScene = name;
+  _activeSceneId = _nextSceneId++;
+  uint64_t firstSequence = _nextSequence;
+  ++_buildDepth;
+  try {
+    Registry().builders.at(name)(*this);
+  } catch (...) {
+    --_buildDepth;
+    throw;
+  }
+  --_buildDepth;
+  // Awake everything the builder made, in hierarchy order, now that every field is set.
+  for (SceneObject* root : RootsSnapshot())
+    root->Walk(false, [&](SceneObject& o) {
+      std::vector<Component*> components;
+      for (auto& c : o._components)
+        if (c->_sequence >= firstSequence) components.push_back(c.get());
+      for (Component* c : components)
+        if (o.ActiveInHierarchy()) ActivateComponent(*c);
+      return true;
+    });
+  if (first)
+    for (auto& init : Registry().afterFirst) init();
+}
+
+}  // namespace engine
