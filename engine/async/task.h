@@ -144,6 +144,13 @@ class [[nodiscard]] Task : public TaskRef {
     return Task(state);
   }
 
+  static Task FromException(std::exception_ptr error) {
+    auto state = std::make_shared<detail::TaskState<T>>();
+    state->SetError(std::move(error));
+    state->Finish();
+    return Task(state);
+  }
+
   // The result of a finished task; rethrows its error. Reading it counts as observing the error.
   T Result() const {
     if (!_typed || !_typed->IsDone()) throw std::logic_error("Task::Result read before the task finished");
@@ -182,6 +189,13 @@ class [[nodiscard]] Task<void> : public TaskRef {
 
   static Task CompletedTask() {
     auto state = std::make_shared<detail::TaskState<void>>();
+    state->Finish();
+    return Task(state);
+  }
+
+  static Task FromException(std::exception_ptr error) {
+    auto state = std::make_shared<detail::TaskState<void>>();
+    state->SetError(std::move(error));
     state->Finish();
     return Task(state);
   }

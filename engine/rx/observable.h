@@ -1,5 +1,5 @@
 // Event streams: an Observable is something you can subscribe to; a subscription is a Disposable
-// that ends it. Operators (Where, Select, First, Take, Skip, Merge) build new streams.
+// that ends it when disposed (dropping the handle leaves the subscription running). Operators (Where, Select, First, Take, Skip, Merge) build new streams.
 // Everything runs on the main thread; values are delivered synchronously when they are pushed.
 #pragma once
 
@@ -128,14 +128,17 @@ class Observable {
   static Observable<T> Merge(std::vector<Observable<T>> sources) {
     return Observable<T>([sources](Observer<T> down) {
       auto remaining = std::make_shared<size_t>(sources.size());
-      auto bag = std::make_shared<DisposableBag>();
+      // A plain list, not a bag: dropping the returned handle must not end the subscription.
+      auto upstream = std::make_shared<std::vector<Disposable>>();
       for (auto& source : sources)
-        bag->Add(source.Subscribe(Observer<T>{down.onNext,
-                                              [down, remaining] {
-                                                if (--*remaining == 0) down.Completed();
-                                              },
-                                              down.onError}));
-      return Disposable([bag] { bag->Dispose(); });
+        upstream->push_back(source.Subscribe(Observer<T>{down.onNext,
+                                                         [down, remaining] {
+                                                           if (--*remaining == 0) down.Completed();
+                                                         },
+                                                         down.onError}));
+      return Disposable([upstream] {
+        for (auto& d : *upstream) d.Dispose();
+      });
     });
   }
   Observable<T> Merge(const Observable<T>& other) const { return Merge({*this, other}); }

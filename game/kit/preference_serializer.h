@@ -1,0 +1,55 @@
+// Whole records in the preference store, as JSON text under one key, with a deferred flush:
+// SetData changes memory only and Save writes the store when something changed since the last
+// save. Records convert with nlohmann's to_json/from_json.
+#pragma once
+
+#include "engine/platform/preference_store.h"
+
+#include <atomic>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace OstrelKit::Common {
+
+class PreferenceSerializer {
+ public:
+  // The record under the key; the default when the key is missing, empty, or not a valid record.
+  template <class T>
+  static T GetData(std::string_view key, T defaultValue) {
+    std::string text = engine::Preferences().GetString(key, "");
+    if (text.empty()) return defaultValue;
+    try {
+      return nlohmann::json::parse(text).get<T>();
+    } catch (const std::exception&) {
+      return defaultValue;
+    }
+  }
+
+  // Stores the record as JSON; false (and the previous text kept) when that fails.
+  template <class T>
+  static bool SetData(std::string_view key, const T& data) {
+    bool stored = false;
+    try {
+      std::string text = nlohmann::json(data).dump();
+      engine::Preferences().SetString(key, text);
+      stored = true;
+    } catch (const std::exception&) {
+      stored = false;
+    }
+    _hasChange = true;
+    return stored;
+  }
+
+  // Flushes the store when something was set since the last save. A failed flush keeps the
+  // change pending so the next Save tries again.
+  static void Save();
+
+  static std::mutex LockObject;
+
+ private:
+  static std::atomic<bool> _hasChange;
+};
+
+}  // namespace OstrelKit::Common
