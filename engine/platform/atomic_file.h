@@ -1,0 +1,63 @@
+// Crash-safe file writing and reading for everything the game keeps on the device (preferences,
+// saves, the device id). A write never leaves a half-written file in place of a good one, and the
+// previous version is kept beside it as "<file>.bak" so a file damaged some other way (disk trouble,
+// a hand edit) can still be recovered from.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// A file could not be read, written or moved. The message names the file and the OS error.
+class FileError : public std::runtime_error {
+ public:
+  FileError(std::filesystem::path path, const std::string& message);
+
+  const std::filesystem::path& Path() const { return _path; }
+
+ private:
+  std::filesystem::path _path;
+};
+
+// A file exists but its content is unusable, and no usable backup was found either. Both files are
+// left as they are so that the player's data can still be rescued by hand.
+class CorruptFileError : public FileError {
+ public:
+  using FileError::FileError;
+};
+
+// Replaces the content of `path` with `bytes` so that, once `path` has existed, it always holds
+// either the complete old or the complete new content, even if the process or the machine dies
+// part-way. The previous content is kept as "<path>.bak". Parent folders are created as needed.
+// Writes to the same file from several threads of this process are serialised here.
+// Throws FileError on failure.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Reads a whole file. Returns nothing when the file does not exist; throws FileError when it exists
+// but cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// Tells why some file content is unusable, or returns nothing when it is fine.
+using ContentCheck = std::function<std::optional<std::string>(std::string_view bytes)>;
+
+enum class FileSource { Main, Backup };
+
+struct RecoveredFile {
+  std::string bytes;
+  FileSource source = FileSource::Main;
+};
+
+// Reads `path`, falling back to "<path>.bak" when the main file is missing or fails `check`.
+// Returns nothing when neither file exists. Throws CorruptFileError, naming the file and what was
+// wrong with each copy, when no usable copy exists; nothing on disk is changed in any case.
+std::optional<RecoveredFile> ReadFileWithBackup(const std::filesystem::path& path, const ContentCheck& check);
+
+// Where the previous version of `path` is kept.
+std::filesystem::path BackupPathFor(const std::filesystem::path& path);
+
+}  // namespace engine

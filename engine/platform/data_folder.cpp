@@ -1,0 +1,77 @@
+// The process-wide data folder and the Linux rule for choosing its default location.
+#include "engine/platform/data_folder.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "engine/platform/atomic_file.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex gFolderMutex;
+fs::path gFolder;
+
+std::string_view Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
+}  // namespace
+
+fs::path DataFolder() {
+  const std::lock_guard lock(gFolderMutex);
+  if (gFolder.empty()) {
+    throw std::logic_error("the data folder has not been set: call SetDataFolder at start-up");
+  }
+  return gFolder;
+}
+
+void SetDataFolder(const fs::path& folder) {
+  if (folder.empty()) {
+    throw std::invalid_argument("the data folder can't be an empty path");
+  }
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) {
+    throw FileError(folder, fmt::format("could not create the data folder '{}': {}", folder.string(), error.message()));
+  }
+  const std::lock_guard lock(gFolderMutex);
+  gFolder = folder;
+}
+
+fs::path DefaultDataFolder(std::string_view org, std::string_view app) {
+  if (app.empty()) {
+    throw std::invalid_argument("the app name for the data folder can't be empty");
+  }
+  // An empty XDG_DATA_HOME counts as unset (as the XDG rules say) rather than meaning the
+  // filesystem root.
+  std::string base(Environment("XDG_DATA_HOME"));
+  std::string_view suffix;
+  if (base.empty()) {
+    base = Environment("HOME");
+    if (base.empty()) {
+      throw std::runtime_error("can't choose a data folder: neither XDG_DATA_HOME nor HOME is set");
+    }
+    suffix = "/.local/share";
+  }
+  // Trailing slashes are dropped so the result has no doubled ones; the root itself becomes "".
+  while (!base.empty() && base.back() == '/') {
+    base.pop_back();
+  }
+  base += suffix;
+  if (org.empty()) {
+    return fs::path(fmt::format("{}/{}/", base, app));
+  }
+  return fs::path(fmt::format("{}/{}/{}/", base, org, app));
+}
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# One entry point for newcomers and CI:
+#   ./setup.sh play   install what is missing, build the release game and start it
+#   ./setup.sh test   install what is missing, build the development preset and run every test
+set -euo pipefail
+cd "$(dirname "$0")"
+
+usage() { echo "usage: ./setup.sh play|test" >&2; exit 2; }
+[ $# -ge 1 ] || usage
+mode=$1
+
+# --- packages -------------------------------------------------------------------------------
+missing=()
+while read -r pkg; do
+  [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+  if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$pkg")
+  fi
+done < scripts/packages.txt
+
+if [ ${#missing[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y "${missing[@]}"
+  else
+    echo "Some packages are missing. Run this once, then run ./setup.sh $mode again:"
+    echo "  sudo apt-get install -y ${missing[*]}"
+    exit 1
+  fi
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+
+# --- build and run --------------------------------------------------------------------------
+case "$mode" in
+  play)
+    cmake --preset release >/dev/null
+    cmake --build --preset release -j "$jobs" --target velmora
+    exec ./build/release/velmora
+    ;;
+  test)
+    cmake --preset dev >/dev/null
+    cmake --build --preset dev -j "$jobs"
+    ctest --preset dev -j "$jobs"
+    ;;
+  *) usage ;;
+esac
