@@ -1,5 +1,6 @@
 // Scene loading, persistence and finding things.
 #include "engine/app/headless_runner.h"
+#include "engine/core/camera.h"
 #include "engine/core/layers.h"
 #include "engine/core/world.h"
 
@@ -95,6 +96,34 @@ TEST(TransformTest, EulerAnglesFollowTheAxisConventions) {
     EXPECT_NEAR(glm::distance(f, c.forward), 0, 1e-5) << c.euler.x << "," << c.euler.y;
     Vec3 back = QuatToEuler(EulerToQuat(c.euler));
     EXPECT_NEAR(glm::distance(EulerToQuat(back) * kForward, c.forward), 0, 1e-4);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CameraTest, ScreenPointsAndRaysAgree) {
+  HeadlessRunner runner;
+  auto& object = runner.GetWorld().CreateObject("cam");
+  object.SetTag("MainCamera");
+  auto& camera = object.AddComponent<Camera>();
+  object.GetTransform().SetPosition({0, 12, 0});
+  object.GetTransform().SetEulerAngles({90, 0, 0});  // looking straight down, +Z at the top
+  ASSERT_EQ(Camera::Main(), &camera);
+  for (bool ortho : {false, true}) {
+    camera.orthographic = ortho;
+    for (Vec3 world : {Vec3(0, 0, 0), Vec3(2, 0, 3), Vec3(-1.5f, 0.5f, -2)}) {
+      Vec3 screen = camera.WorldToScreenPoint(world);
+      Ray ray = camera.ScreenPointToRay({screen.x, screen.y});
+      // The ray through the projected point passes through the world point.
+      Vec3 toPoint = world - ray.origin;
+      Vec3 closest = ray.origin + ray.direction * glm::dot(toPoint, ray.direction);
+      EXPECT_NEAR(glm::distance(closest, world), 0, 1e-3) << ortho;
+    }
+    Vec3 right = camera.WorldToScreenPoint({1, 0, 0}), up = camera.WorldToScreenPoint({0, 0, 1});
+    EXPECT_GT(right.x, Screen::Width() / 2.0f) << "+X is to the right of the screen";
+    EXPECT_GT(up.y, Screen::Height() / 2.0f) << "+Z is towards the top seen from above";
   }
 }
 
