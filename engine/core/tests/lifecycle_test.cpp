@@ -175,3 +175,34 @@ TEST_F(LifecycleTest, TemplateInstantiationAwakensAfterTheWholeHierarchyIsBuilt)
 }
 
 }  // namespace
+
+namespace {
+
+// Notes each stage of the frame it is called at.
+struct StageRecorder : WorldSystem {
+  static constexpr int kOrder = 50;
+  explicit StageRecorder(World&) {}
+  void OnInput() override { g_journal->push_back("input"); }
+  void OnUpdateTasks() override { g_journal->push_back("tasks"); }
+  void OnAdvance() override { g_journal->push_back("advance"); }
+  void OnAfterLateUpdate() override { g_journal->push_back("late-tasks"); }
+  void OnEndOfFrame() override { g_journal->push_back("end"); }
+};
+
+TEST_F(LifecycleTest, FrameRunsItsStagesInOrder) {
+  World::RegisterScene("LifecycleTest.Next", [](World&) { g_journal->push_back("scene built"); });
+  auto& doomed = world.CreateObject("doomed");
+  auto& r = doomed.AddComponent<Recorder>("r");
+  world.GetSystem<StageRecorder>();
+  runner.RunFrames(1);
+  journal.clear();
+  r.onUpdate = [&] {
+    world.Destroy(doomed);
+    world.LoadScene("LifecycleTest.Next");
+  };
+  runner.RunFrames(1);
+  EXPECT_THAT(journal, ElementsAre("input", "r.Update@2", "tasks", "advance", "r.LateUpdate@2", "late-tasks",
+                                   "r.OnDisable@2", "r.OnDestroy@2", "scene built", "end"));
+}
+
+}  // namespace
