@@ -1,0 +1,31 @@
+// What the renderer draws for an object: one of the built-in meshes, scaled by the object's
+// transform, with a material, and optionally outlined (the highlight around a selected car).
+// Only data lives here; the renderer reads it.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/fx/material.h"
+
+namespace engine {
+
+enum class MeshKind {
+  Box,         // unit cube centred on the origin
+  RoundedBox,  // unit cube with edges rounded by cornerRadius
+  Cylinder,    // unit height and diameter, along Y
+  Plane,       // unit square in XZ, facing up
+  Sphere,      // unit diameter
+};
+
+class MeshRenderer : public Component {
+ public:
+  MeshKind mesh = MeshKind::Box;
+  float cornerRadius = 0.1f;  // RoundedBox only, in the mesh's unit size
+  Material material;
+
+  // The outline effect: drawn around the mesh while on.
+  bool outline = false;
+  Vec4 outlineColor{1, 1, 1, 1};
+  float outlineWidth = 0.05f;  // in world units
+};
+
+}  // namespace engine
