@@ -45,6 +45,7 @@ World::~World() {
   _pendingScene.reset();
   for (SceneObject* root : RootsSnapshot()) DestroyImmediate(*root);
   // Systems see the world emptied but the memory still there, so cancelled coroutines can unwind.
+  AdmitPendingSystems();
   for (auto it = _systems.rbegin(); it != _systems.rend(); ++it) it->second->OnShutdown();
   while (!_systems.empty()) _systems.pop_back();
   _systemIndex.clear();
@@ -323,9 +324,19 @@ void World::FlushGraveyard(bool everything) {
 }
 
 void World::InsertSystem(std::unique_ptr<WorldSystem> system, int order) {
+  if (_walkingSystems > 0) {
+    _pendingSystems.emplace_back(order, std::move(system));
+    return;
+  }
   auto it = std::upper_bound(_systems.begin(), _systems.end(), order,
                              [](int o, const auto& entry) { return o < entry.first; });
   _systems.emplace(it, order, std::move(system));
+}
+
+void World::AdmitPendingSystems() {
+  auto pending = std::move(_pendingSystems);
+  _pendingSystems.clear();
+  for (auto& [order, system] : pending) InsertSystem(std::move(system), order);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -146,10 +146,15 @@ class World {
   std::vector<SceneObject*> RootsSnapshot() const { return _roots; }
   void FlushGraveyard(bool everything);
   void InsertSystem(std::unique_ptr<WorldSystem> system, int order);
+  // A system created by a hook during the walk joins the list once the walk is over, so no
+  // other system's hook runs twice or is skipped.
   template <class F>
   void ForEachSystem(F&& f) {
+    ++_walkingSystems;
     for (size_t i = 0; i < _systems.size(); ++i) f(*_systems[i].second);
+    if (--_walkingSystems == 0) AdmitPendingSystems();
   }
+  void AdmitPendingSystems();
 
   World* _previous = nullptr;
   std::vector<std::unique_ptr<SceneObject>> _objects;
@@ -179,6 +184,8 @@ class World {
   bool _shuttingDown = false;
 
   std::vector<std::pair<int, std::unique_ptr<WorldSystem>>> _systems;
+  std::vector<std::pair<int, std::unique_ptr<WorldSystem>>> _pendingSystems;
+  int _walkingSystems = 0;
   std::map<std::type_index, WorldSystem*> _systemIndex;
 };
 

@@ -206,3 +206,36 @@ TEST_F(LifecycleTest, FrameRunsItsStagesInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_laterRuns = 0;
+struct LaterSystem : WorldSystem {
+  static constexpr int kOrder = 1;  // sorts before the one that creates it
+  explicit LaterSystem(World&) {}
+  void OnUpdateTasks() override { ++g_laterRuns; }
+};
+struct CreatingSystem : WorldSystem {
+  static constexpr int kOrder = 60;
+  explicit CreatingSystem(World& w) : world(w) {}
+  void OnUpdateTasks() override {
+    ++runs;
+    world.GetSystem<LaterSystem>();
+  }
+  World& world;
+  int runs = 0;
+};
+
+TEST(WorldSystemTest, ASystemCreatedDuringAWalkJoinsAfterIt) {
+  HeadlessRunner runner;
+  auto& creator = runner.GetWorld().GetSystem<CreatingSystem>();
+  g_laterRuns = 0;
+  runner.RunFrames(1);
+  EXPECT_EQ(creator.runs, 1);
+  EXPECT_EQ(g_laterRuns, 0);
+  runner.RunFrames(1);
+  EXPECT_EQ(creator.runs, 2);
+  EXPECT_EQ(g_laterRuns, 1);
+}
+
+}  // namespace

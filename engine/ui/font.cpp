@@ -1,0 +1,219 @@
+// stb_truetype behind Font: loading, cached metrics, measuring and atlas baking. This file holds
+// the one copy of stb_truetype's implementation in the engine.
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+#include "engine/ui/font.h"
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace engine {
+
+struct Font::Impl {
+  std::string path;
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  int unitsPerEm = 0;
+  int ascent = 0, descent = 0, lineGap = 0;
+  // ASCII is looked up directly; everything else through the map.
+  std::array<GlyphMetrics, 128> ascii{};
+  std::array<bool, 128> asciiKnown{};
+  std::unordered_map<uint32_t, GlyphMetrics> others;
+  std::unordered_map<uint64_t, int> kerning;
+
+  GlyphMetrics Read(uint32_t codepoint) const {
+    GlyphMetrics m;
+    m.glyphIndex = stbtt_FindGlyphIndex(&info, static_cast<int>(codepoint));
+    stbtt_GetGlyphHMetrics(&info, m.glyphIndex, &m.advance, &m.leftBearing);
+    if (!stbtt_GetGlyphBox(&info, m.glyphIndex, &m.x0, &m.y0, &m.x1, &m.y1)) m.x0 = m.y0 = m.x1 = m.y1 = 0;
+    return m;
+  }
+};
+
+Font::Font(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::Load(const std::string& path) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  if (!file) throw std::runtime_error("cannot open the font file '" + path + "'");
+  auto impl = std::make_unique<Impl>();
+  impl->path = path;
+  std::streamsize size = file.tellg();
+  file.seekg(0);
+  impl->data.resize(size > 0 ? static_cast<size_t>(size) : 0);
+  if (size > 0 && !file.read(reinterpret_cast<char*>(impl->data.data()), size))
+    throw std::runtime_error("cannot read the font file '" + path + "'");
+  int offset = impl->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset))
+    throw std::runtime_error("'" + path + "' is not a TrueType font stb_truetype can read");
+  // Em scale = 1 / unitsPerEm, so the font's units per em come back from the scale.
+  impl->unitsPerEm = static_cast<int>(1.0f / stbtt_ScaleForMappingEmToPixels(&impl->info, 1.0f) + 0.5f);
+  stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
+  return std::unique_ptr<Font>(new Font(std::move(impl)));
+}
+
+const Font& Font::Default(FontStyle style) {
+  static std::map<FontStyle, std::unique_ptr<Font>> loaded;
+  static const Font* regular = nullptr;
+  if (!regular) {
+    loaded[FontStyle::Normal] = Load(VELMORA_FONT_FILE);
+    regular = loaded[FontStyle::Normal].get();
+  }
+  if (style == FontStyle::Normal) return *regular;
+  if (auto it = loaded.find(style); it != loaded.end()) return it->second ? *it->second : *regular;
+  // DejaVuSans.ttf -> DejaVuSans-Bold.ttf, -Oblique.ttf, -BoldOblique.ttf
+  const char* suffix = style == FontStyle::Bold ? "-Bold" : style == FontStyle::Italic ? "-Oblique" : "-BoldOblique";
+  std::filesystem::path base(VELMORA_FONT_FILE);
+  std::filesystem::path sibling = base.parent_path() / (base.stem().string() + suffix + base.extension().string());
+  std::unique_ptr<Font> font;
+  if (std::filesystem::exists(sibling)) {
+    try {
+      font = Load(sibling.string());
+    } catch (const std::runtime_error&) {
+      font = nullptr;  // the regular face stands in
+    }
+  }
+  auto& slot = loaded[style];
+  slot = std::move(font);
+  return slot ? *slot : *regular;
+}
+
+const std::string& Font::Path() const { return _impl->path; }
+int Font::UnitsPerEm() const { return _impl->unitsPerEm; }
+int Font::Ascent() const { return _impl->ascent; }
+int Font::Descent() const { return _impl->descent; }
+int Font::LineGap() const { return _impl->lineGap; }
+float Font::ScaleForSize(float size) const { return size / static_cast<float>(_impl->unitsPerEm); }
+
+float Font::LineHeight(float size) const {
+  return static_cast<float>(_impl->ascent - _impl->descent + _impl->lineGap) * ScaleForSize(size);
+}
+
+const GlyphMetrics& Font::Glyph(uint32_t codepoint) const {
+  Impl& impl = *_impl;
+  if (codepoint < 128) {
+    if (!impl.asciiKnown[codepoint]) {
+      impl.ascii[codepoint] = impl.Read(codepoint);
+      impl.asciiKnown[codepoint] = true;
+    }
+    return impl.ascii[codepoint];
+  }
+  auto it = impl.others.find(codepoint);
+  if (it == impl.others.end()) it = impl.others.emplace(codepoint, impl.Read(codepoint)).first;
+  return it->second;
+}
+
+int Font::Kerning(uint32_t left, uint32_t right) const {
+  Impl& impl = *_impl;
+  uint64_t key = (static_cast<uint64_t>(left) << 32) | right;
+  auto it = impl.kerning.find(key);
+  if (it != impl.kerning.end()) return it->second;
+  int a = Glyph(left).glyphIndex, b = Glyph(right).glyphIndex;
+  int kern = (a && b) ? stbtt_GetGlyphKernAdvance(&impl.info, a, b) : 0;
+  impl.kerning.emplace(key, kern);
+  return kern;
+}
+
+float Font::MeasureWidth(std::string_view utf8, float size) const {
+  int units = 0;
+  uint32_t previous = 0;
+  bool first = true;
+  for (size_t i = 0; i < utf8.size();) {
+    uint32_t cp = NextCodepoint(utf8, i);
+    if (!first) units += Kerning(previous, cp);
+    units += Glyph(cp).advance;
+    previous = cp;
+    first = false;
+  }
+  return static_cast<float>(units) * ScaleForSize(size);
+}
+
+uint32_t Font::NextCodepoint(std::string_view s, size_t& i) {
+  constexpr uint32_t kReplacement = 0xFFFD;
+  auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+  uint8_t lead = byte(i);
+  if (lead < 0x80) {
+    ++i;
+    return lead;
+  }
+  int extra = (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
+  if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
+    ++i;
+    return kReplacement;
+  }
+  uint32_t cp = lead & (0x3F >> extra);
+  for (int k = 1; k <= extra; ++k) {
+    uint8_t next = byte(i + static_cast<size_t>(k));
+    if ((next & 0xC0) != 0x80) {
+      i += static_cast<size_t>(k);
+      return kReplacement;
+    }
+    cp = (cp << 6) | (next & 0x3F);
+  }
+  i += static_cast<size_t>(extra) + 1;
+  return cp;
+}
+
+std::vector<uint32_t> Font::PrintableAscii() {
+  std::vector<uint32_t> codepoints;
+  for (uint32_t c = 32; c < 127; ++c) codepoints.push_back(c);
+  return codepoints;
+}
+
+const FontAtlasGlyph* FontAtlas::Find(uint32_t codepoint) const {
+  auto it = std::lower_bound(glyphs.begin(), glyphs.end(), codepoint,
+                             [](const FontAtlasGlyph& g, uint32_t cp) { return g.codepoint < cp; });
+  return it != glyphs.end() && it->codepoint == codepoint ? &*it : nullptr;
+}
+
+FontAtlas Font::BakeAtlas(float pixelSize, const std::vector<uint32_t>& codepoints, int width, int height,
+                          int padding) const {
+  FontAtlas atlas;
+  atlas.pixelSize = pixelSize;
+  atlas.width = std::max(width, 1);
+  atlas.height = std::max(height, 1);
+  atlas.pixels.assign(static_cast<size_t>(atlas.width) * static_cast<size_t>(atlas.height), 0);
+  float scale = ScaleForSize(pixelSize);
+  atlas.ascent = static_cast<float>(_impl->ascent) * scale;
+  atlas.descent = static_cast<float>(_impl->descent) * scale;
+  atlas.lineGap = static_cast<float>(_impl->lineGap) * scale;
+
+  std::vector<uint32_t> wanted = codepoints;
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+
+  atlas.complete = true;
+  int penX = padding, penY = padding, rowHeight = 0;
+  for (uint32_t cp : wanted) {
+    const GlyphMetrics& metrics = Glyph(cp);
+    if (metrics.glyphIndex == 0) continue;
+    int x0, y0, x1, y1;
+    stbtt_GetGlyphBitmapBox(&_impl->info, metrics.glyphIndex, scale, scale, &x0, &y0, &x1, &y1);
+    int w = x1 - x0, h = y1 - y0;
+    if (penX + w + padding > atlas.width) {
+      penX = padding;
+      penY += rowHeight + padding;
+      rowHeight = 0;
+    }
+    if (w + 2 * padding > atlas.width || penY + h + padding > atlas.height) {
+      atlas.complete = false;
+      continue;
+    }
+    if (w > 0 && h > 0)
+      stbtt_MakeGlyphBitmap(&_impl->info, &atlas.pixels[static_cast<size_t>(penY) * static_cast<size_t>(atlas.width) + static_cast<size_t>(penX)],
+                            w, h, atlas.width, scale, scale, metrics.glyphIndex);
+    atlas.glyphs.push_back({cp, penX, penY, w, h, static_cast<float>(x0), static_cast<float>(y0),
+                            static_cast<float>(metrics.advance) * scale});
+    penX += w + padding;
+    rowHeight = std::max(rowHeight, h);
+  }
+  return atlas;
+}
+
+}  // namespace engine

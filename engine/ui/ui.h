@@ -1,0 +1,20 @@
+// Everything of the UI toolkit in one include.
+#pragma once
+
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/font.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_rect.h"
+#include "engine/ui/panel_group.h"
+#include "engine/ui/pointer_events.h"
+#include "engine/ui/pointer_trigger.h"
+#include "engine/ui/safe_area.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_animation_properties.h"
+#include "engine/ui/ui_event.h"
+#include "engine/ui/world_text.h"
