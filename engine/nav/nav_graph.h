@@ -1,0 +1,75 @@
+// The navigation graph of a stage: a walkable ground rectangle minus the footprints of the
+// colliders on the obstacle layers, each grown by the agent's radius, so a path for the agent's
+// centre keeps the agent clear of every obstacle. Built by Recast (heightfield, regions,
+// contours, polygon mesh) and searched by Detour (polygon corridor, then its straight path).
+//
+// The graph is a snapshot: Scan() rebuilds it from where the colliders stand now; moving an
+// obstacle changes nothing until the next scan. An enabled graph with scanOnStart scans itself
+// on its first frame, and one that was never scanned scans on its first search.
+//
+// What counts as an obstacle: an enabled collider on an active object, on a layer of
+// obstacleMask, whose bounds reach into the agent's height band above the ground (from just
+// above groundHeight to groundHeight + agentHeight), and that is not in the scan's ignore list.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/layers.h"
+#include "engine/core/math.h"
+#include "engine/nav/nav_path.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace engine {
+
+class Collider;
+class World;
+
+class NavGraph : public Component {
+ public:
+  // Editor-set settings.
+  Vec2 groundMin{-3.5f, -4};  // (x, z) corner of the walkable rectangle
+  Vec2 groundMax{3.5f, 4};
+  float groundHeight = 0;     // y of the ground plane
+  // Side of one grid cell: obstacle borders and path corners are placed to within half of it.
+  float cellSize = 0.075f;
+  float agentRadius = 0.5f;
+  float agentHeight = 2;
+  uint32_t obstacleMask = kAllLayers;
+  bool scanOnStart = true;
+
+  NavGraph();
+  ~NavGraph() override;
+
+  // Rebuilds the graph from the colliders as they stand now. False (and an empty graph, on
+  // which every search fails) when the settings are unusable or nothing is walkable.
+  bool Scan();
+  // The same, leaving the given colliders out (say, those of the agent that is about to move).
+  bool Scan(std::span<Collider* const> ignored);
+  bool IsScanned() const { return _scanned; }
+
+  // A path for the agent's centre from `start` to `end`. A start off the walkable ground (inside
+  // an obstacle's grown footprint) leaves by the nearest walkable point; an end that cannot be
+  // reached gives a partial path to the nearest reachable point.
+  NavPath FindPath(Vec3 start, Vec3 end);
+  // Whether the agent's centre may stand at this point (x, z), to within a cell.
+  bool IsWalkable(Vec3 point);
+
+  // The first enabled graph on an active object of the world, or null.
+  static NavGraph* Active(World& world);
+  // Scans every enabled graph of the world.
+  static void ScanAll(World& world);
+
+ protected:
+  void Start() override;
+
+ private:
+  struct Mesh;
+  void EnsureScanned();
+
+  std::unique_ptr<Mesh> _mesh;
+  bool _scanned = false;
+};
+
+}  // namespace engine

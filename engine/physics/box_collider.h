@@ -1,0 +1,22 @@
+// A box collider: a box of `size` around `center`, both in the object's local space, so it is
+// stretched by the object's lossy scale and turned with the object.
+#pragma once
+
+#include "engine/physics/collider.h"
+
+namespace engine {
+
+class BoxCollider : public Collider {
+ public:
+  // Editor-set fields.
+  Vec3 center{0};
+  Vec3 size{1};
+
+  ColliderKind Kind() const override { return ColliderKind::Box; }
+  // The box in the world as the transform places it now. A non-uniform scale under a rotated
+  // parent would shear the box; like the lossy scale, this keeps it a box.
+  OrientedBox WorldBox() const;
+  Bounds WorldBounds() const override { return WorldBox().WorldBounds(); }
+};
+
+}  // namespace engine

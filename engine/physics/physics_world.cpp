@@ -1,0 +1,295 @@
+// Colliders in a Bullet collision world, and the queries over it.
+#include "engine/physics/physics_world.h"
+
+#include "engine/core/scene_object.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/sphere_collider.h"
+
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+// One collider's stand-in inside Bullet, with the exact shape it had at the last sync.
+struct PhysicsBody {
+  Collider* collider = nullptr;
+  size_t index = 0;     // in PhysicsWorld::_colliders and Impl::bodies
+  uint64_t order = 0;   // registration stamp: overlap results come in this order
+  btCollisionObject object;
+  std::unique_ptr<btConvexInternalShape> shape;
+  OrientedBox box;
+  Sphere sphere;
+  Bounds bounds;
+  bool placed = false;  // false until the first sync
+  bool finite = true;   // a placement with NaN or infinity in it is left out of every query
+};
+
+namespace {
+
+btVector3 ToBullet(const Vec3& v) { return {v.x, v.y, v.z}; }
+
+bool Findable(const PhysicsBody& body, uint32_t layerMask) {
+  return body.finite && (layerMask & (1u << static_cast<uint32_t>(body.collider->Layer()))) != 0;
+}
+
+bool IsFinite(const Bounds& b) {
+  return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
+         std::isfinite(b.max.y) && std::isfinite(b.max.z);
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+  std::vector<std::unique_ptr<PhysicsBody>> bodies;
+  uint64_t nextOrder = 1;
+  Bounds everything;  // union of the findable bodies' bounds at the last sync
+  bool anyFinite = false;
+  std::vector<PhysicsBody*> scratch;  // overlap candidates, kept to spare an allocation a query
+};
+
+PhysicsWorld::PhysicsWorld(World&) : _impl(std::make_unique<Impl>()) {
+  // Nothing reads overlapping pairs, so a moved proxy need not look for new ones.
+  _impl->broadphase.m_deferedcollide = true;
+}
+
+PhysicsWorld::~PhysicsWorld() { OnShutdown(); }
+
+void PhysicsWorld::OnShutdown() {
+  // Colliders are normally gone by now; any left must not call back into a dead world.
+  for (auto& body : _impl->bodies) {
+    _impl->world.removeCollisionObject(&body->object);
+    body->collider->_physics = nullptr;
+    body->collider->_body = nullptr;
+  }
+  _impl->bodies.clear();
+  _colliders.clear();
+}
+
+void PhysicsWorld::Register(Collider& collider) {
+  if (collider._physics) return;
+  auto body = std::make_unique<PhysicsBody>();
+  body->collider = &collider;
+  body->index = _impl->bodies.size();
+  body->order = _impl->nextOrder++;
+  if (collider.Kind() == ColliderKind::Box) body->shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+  else body->shape = std::make_unique<btSphereShape>(0.5f);
+  body->object.setCollisionShape(body->shape.get());
+  body->object.setUserPointer(body.get());
+  // A filter mask of 0: the broadphase keeps no overlapping pairs, which nothing here would read.
+  _impl->world.addCollisionObject(&body->object, btBroadphaseProxy::StaticFilter, 0);
+  collider._physics = this;
+  collider._body = body.get();
+  _colliders.push_back(&collider);
+  _impl->bodies.push_back(std::move(body));
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+  PhysicsBody* body = collider._body;
+  if (collider._physics != this || !body) return;
+  _impl->world.removeCollisionObject(&body->object);
+  size_t index = body->index;
+  size_t last = _impl->bodies.size() - 1;
+  if (index != last) {
+    std::swap(_impl->bodies[index], _impl->bodies[last]);
+    std::swap(_colliders[index], _colliders[last]);
+    _impl->bodies[index]->index = index;
+  }
+  _impl->bodies.pop_back();
+  _colliders.pop_back();
+  collider._physics = nullptr;
+  collider._body = nullptr;
+}
+
+void PhysicsWorld::SyncTransforms() {
+  Impl& impl = *_impl;
+  bool first = true;
+  for (auto& owned : impl.bodies) {
+    PhysicsBody& body = *owned;
+    bool moved = false;
+    if (body.collider->Kind() == ColliderKind::Box) {
+      OrientedBox box = static_cast<BoxCollider*>(body.collider)->WorldBox();
+      if (!body.placed || !(box == body.box)) {
+        body.box = box;
+        body.bounds = box.WorldBounds();
+        moved = true;
+      }
+    } else {
+      Sphere sphere = static_cast<SphereCollider*>(body.collider)->WorldSphere();
+      if (!body.placed || !(sphere == body.sphere)) {
+        body.sphere = sphere;
+        body.bounds = sphere.WorldBounds();
+        moved = true;
+      }
+    }
+    if (moved) {
+      body.placed = true;
+      body.finite = IsFinite(body.bounds);
+      if (body.finite) Place(body);
+    }
+    if (!body.finite) continue;
+    if (first) impl.everything = body.bounds;
+    else {
+      impl.everything.min = glm::min(impl.everything.min, body.bounds.min);
+      impl.everything.max = glm::max(impl.everything.max, body.bounds.max);
+    }
+    first = false;
+  }
+  impl.anyFinite = !first;
+}
+
+void PhysicsWorld::Place(PhysicsBody& body) {
+  // Bullet's object mirrors the shape (a unit box stretched, turned and moved; a sphere), though
+  // only its bounds are ever read.
+  if (body.collider->Kind() == ColliderKind::Box) {
+    const OrientedBox& box = body.box;
+    body.object.setWorldTransform(
+        btTransform(btQuaternion(box.rotation.x, box.rotation.y, box.rotation.z, box.rotation.w), ToBullet(box.center)));
+    body.shape->setLocalScaling(ToBullet(glm::max(box.halfExtents * 2.0f, Vec3(1e-6f))));
+  } else {
+    body.object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(body.sphere.center)));
+    static_cast<btSphereShape*>(body.shape.get())->setUnscaledRadius(body.sphere.radius);
+  }
+  // The bounds go straight into the tree, padded only enough that rounding cannot make the tree
+  // drop a ray or probe that just grazes the shape; the exact tests decide the rest.
+  Vec3 pad = Vec3(1e-4f) + glm::max(glm::abs(body.bounds.min), glm::abs(body.bounds.max)) * 1e-6f;
+  _impl->broadphase.setAabb(body.object.getBroadphaseHandle(), ToBullet(body.bounds.min - pad),
+                            ToBullet(body.bounds.max + pad), &_impl->dispatcher);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Ray casts
+
+template <class Visit>
+void PhysicsWorld::CastRay(const Ray& rawRay, float maxDistance, uint32_t layerMask, Visit&& visit) {
+  float length = glm::length(rawRay.direction);
+  if (!(length > 0) || !(maxDistance >= 0) || std::isnan(maxDistance)) return;
+  Ray ray{rawRay.origin, rawRay.direction / length};
+  if (!std::isfinite(ray.origin.x + ray.origin.y + ray.origin.z) || !std::isfinite(length)) return;
+  SyncTransforms();
+  if (!_impl->anyFinite) return;
+
+  // Bullet wants a finite segment. Past the far corner of everything there is nothing to hit, so
+  // an endless ray stops there; that also keeps the segment's float precision at scene scale.
+  Vec3 farCorner = glm::max(glm::abs(_impl->everything.min - ray.origin), glm::abs(_impl->everything.max - ray.origin));
+  float reach = std::min(maxDistance, glm::length(farCorner) + 1.0f);
+
+  struct Callback : btBroadphaseRayCallback {
+    const Ray& ray;
+    float maxDistance;
+    uint32_t mask;
+    Visit& visit;
+    Callback(const Ray& r, float d, uint32_t m, Visit& v) : ray(r), maxDistance(d), mask(m), visit(v) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      auto* body = static_cast<PhysicsBody*>(object->getUserPointer());
+      if (!Findable(*body, mask)) return true;
+      ShapeHit hit;
+      bool entered = body->collider->Kind() == ColliderKind::Box ? IntersectRay(body->box, ray, maxDistance, hit)
+                                                                 : IntersectRay(body->sphere, ray, maxDistance, hit);
+      if (entered) visit(*body, hit);
+      return true;
+    }
+  } callback(ray, maxDistance, layerMask, visit);
+
+  btVector3 from = ToBullet(ray.origin);
+  btVector3 to = ToBullet(ray.GetPoint(reach));
+  for (int axis = 0; axis < 3; ++axis) {
+    float d = ray.direction[axis];
+    callback.m_rayDirectionInverse[axis] = d == 0 ? BT_LARGE_FLOAT : 1 / d;
+    callback.m_signs[axis] = callback.m_rayDirectionInverse[axis] < 0;
+  }
+  callback.m_lambda_max = reach;
+  _impl->broadphase.rayTest(from, to, callback);
+}
+
+namespace {
+
+RaycastHit MakeHit(const PhysicsBody& body, const Ray& ray, const ShapeHit& shapeHit) {
+  float length = glm::length(ray.direction);
+  RaycastHit hit;
+  hit.collider = body.collider;
+  hit.sceneObject = &body.collider->GetSceneObject();
+  hit.distance = shapeHit.distance;
+  hit.point = ray.origin + ray.direction / length * shapeHit.distance;
+  hit.normal = shapeHit.normal;
+  return hit;
+}
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, uint32_t layerMask) {
+  const PhysicsBody* nearest = nullptr;
+  ShapeHit best;
+  CastRay(ray, maxDistance, layerMask, [&](const PhysicsBody& body, const ShapeHit& candidate) {
+    // Equal distances: the earlier-registered collider, so the answer does not depend on the tree.
+    if (!nearest || candidate.distance < best.distance ||
+        (candidate.distance == best.distance && body.order < nearest->order)) {
+      nearest = &body;
+      best = candidate;
+    }
+  });
+  if (!nearest) return false;
+  hit = MakeHit(*nearest, ray, best);
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Ray& ray, float maxDistance, uint32_t layerMask) {
+  std::vector<std::pair<uint64_t, RaycastHit>> found;
+  CastRay(ray, maxDistance, layerMask, [&](const PhysicsBody& body, const ShapeHit& candidate) {
+    found.emplace_back(body.order, MakeHit(body, ray, candidate));
+  });
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.second.distance != b.second.distance ? a.second.distance < b.second.distance : a.first < b.first;
+  });
+  std::vector<RaycastHit> hits;
+  hits.reserve(found.size());
+  for (auto& entry : found) hits.push_back(entry.second);
+  return hits;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Overlaps
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask) {
+  std::vector<Collider*> results;
+  OverlapSphere(center, radius, layerMask, results);
+  return results;
+}
+
+void PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask, std::vector<Collider*>& results) {
+  results.clear();
+  if (!(radius >= 0)) return;
+  if (!std::isfinite(center.x + center.y + center.z + radius)) return;
+  SyncTransforms();
+  if (!_impl->anyFinite) return;
+
+  struct Callback : btBroadphaseAabbCallback {
+    Sphere probe;
+    uint32_t mask;
+    std::vector<PhysicsBody*>& found;
+    explicit Callback(std::vector<PhysicsBody*>& out) : found(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      auto* body = static_cast<PhysicsBody*>(object->getUserPointer());
+      if (!Findable(*body, mask)) return true;
+      bool touches = body->collider->Kind() == ColliderKind::Box ? Overlaps(body->box, probe) : Overlaps(body->sphere, probe);
+      if (touches) found.push_back(body);
+      return true;
+    }
+  } callback(_impl->scratch);
+  callback.found.clear();
+  callback.probe = {center, radius};
+  callback.mask = layerMask;
+  _impl->broadphase.aabbTest(ToBullet(center - Vec3(radius)), ToBullet(center + Vec3(radius)), callback);
+  std::sort(callback.found.begin(), callback.found.end(),
+            [](const PhysicsBody* a, const PhysicsBody* b) { return a->order < b->order; });
+  for (PhysicsBody* body : callback.found) results.push_back(body->collider);
+}
+
+}  // namespace engine
