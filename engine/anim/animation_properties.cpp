@@ -1,6 +1,8 @@
 // The property registry and the transform properties every animator understands.
 #include "engine/anim/animation_properties.h"
 
+#include "engine/ui/ui_animation_properties.h"
+
 #include "engine/core/scene_object.h"
 
 #include <map>
@@ -37,6 +39,9 @@ Registry& Properties() {
       bool active = v.x >= 0.5f;
       if (o.ActiveSelf() != active) o.SetActive(active);
     };
+    // The UI toolkit's properties (layout rects, image and text colours, panel-group opacity),
+    // so screens' "Show" and "Hide" states can drive them.
+    for (const UiAnimationProperty& property : UiAnimationProperties()) r[std::string(property.name)] = property.set;
     return r;
   }();
   return registry;

@@ -3,6 +3,8 @@
 #include "engine/anim/animator.h"
 #include "engine/app/headless_runner.h"
 #include "engine/core/log.h"
+#include "engine/ui/layout_rect.h"
+#include "engine/ui/panel_group.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +197,25 @@ TEST(AnimationTrackTest, InterpolatesByTheTracksMode) {
   EXPECT_EQ(clip.tracks[0].Sample(0.5f), Vec4(0.5f, 0.25f, 0.125f, 0.5f));
   EXPECT_THROW(clip.Track("", "mixed", {{0, 1.0f}, {1, Vec2(1)}}), std::invalid_argument);
   EXPECT_THROW(clip.Track("", "empty", {}), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimatorUiPropertiesTest, PanelGroupOpacityIsDrivenByAState) {
+  engine::HeadlessRunner runner;
+  auto& world = runner.GetWorld();
+  auto& screen = world.CreateObject("screen");
+  screen.AddComponent<engine::LayoutRect>();
+  auto& group = screen.AddComponent<engine::PanelGroup>();
+  auto& animator = screen.AddComponent<engine::Animator>();
+  auto controller = std::make_shared<engine::AnimatorController>();
+  controller->State("Show", engine::AnimationClip(0.5f, false).Track("", "PanelGroup.alpha", {{0.0f, 0.0f}, {0.5f, 1.0f}}));
+  animator.controller = controller;
+  animator.Play("Show");
+  runner.RunFrames(15);
+  EXPECT_NEAR(group.alpha, 1.0f, 1e-4);
 }
 
 }  // namespace
