@@ -37,12 +37,20 @@ case "$mode" in
   play)
     cmake --preset release >/dev/null
     cmake --build --preset release -j "$jobs" --target velmora
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+      echo "No display found; set DISPLAY (or run under xvfb-run) to see the window."
+    fi
     exec ./build/release/velmora
     ;;
   test)
     cmake --preset dev >/dev/null
     cmake --build --preset dev -j "$jobs"
-    ctest --preset dev -j "$jobs"
+    # The window tests need a display: without one, give them a virtual one.
+    if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+      xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset dev -j "$jobs"
+    else
+      ctest --preset dev -j "$jobs"
+    fi
     ;;
   *) usage ;;
 esac

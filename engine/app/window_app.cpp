@@ -1,0 +1,290 @@
+// SDL2 window, GL context, event pump and paced frame loop.
+#include "engine/app/window_app.h"
+
+#include "engine/core/log.h"
+#include "engine/core/screen.h"
+#include "engine/input/input.h"
+#include "engine/platform/application_events.h"
+#include "engine/platform/data_folder.h"
+#include "engine/render/renderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <stdexcept>
+#include <thread>
+
+namespace engine {
+namespace {
+
+std::atomic<bool> g_signalQuit{false};
+
+extern "C" void OnTerminationSignal(int) { g_signalQuit = true; }
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnTerminationSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+KeyCode ToKeyCode(SDL_Keycode key) {
+  if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
+  if (key >= SDLK_0 && key <= SDLK_9)
+    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - SDLK_0));
+  if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
+  switch (key) {
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_RETURN: return KeyCode::Return;
+    case SDLK_ESCAPE: return KeyCode::Escape;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_TAB: return KeyCode::Tab;
+    case SDLK_DELETE: return KeyCode::Delete;
+    case SDLK_BACKQUOTE: return KeyCode::BackQuote;
+    case SDLK_UP: return KeyCode::UpArrow;
+    case SDLK_DOWN: return KeyCode::DownArrow;
+    case SDLK_LEFT: return KeyCode::LeftArrow;
+    case SDLK_RIGHT: return KeyCode::RightArrow;
+    case SDLK_LSHIFT: return KeyCode::LeftShift;
+    case SDLK_RSHIFT: return KeyCode::RightShift;
+    case SDLK_LCTRL: return KeyCode::LeftControl;
+    case SDLK_RCTRL: return KeyCode::RightControl;
+    case SDLK_LALT: return KeyCode::LeftAlt;
+    case SDLK_RALT: return KeyCode::RightAlt;
+    default: return KeyCode::None;
+  }
+}
+
+}  // namespace
+
+Vec4 FramePixels::At(int x, int y) const {
+  int row = height - 1 - y;
+  size_t i = (static_cast<size_t>(row) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4;
+  return Vec4(rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]) / 255.0f;
+}
+
+void WindowApp::UseSystemDataFolder(const std::string& organisation, const std::string& application) {
+  char* path = SDL_GetPrefPath(organisation.c_str(), application.c_str());
+  if (!path) throw std::runtime_error(std::string("no per-user data folder: ") + SDL_GetError());
+  std::string folder = path;
+  SDL_free(path);
+  SetDataFolder(folder);
+}
+
+WindowApp::WindowApp(WindowAppSettings settings) : _settings(std::move(settings)) {}
+
+WindowApp::~WindowApp() {
+  _renderer.reset();
+  if (_glContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_glContext));
+  if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
+  if (_window) SDL_Quit();
+}
+
+void WindowApp::Open() {
+  // We handle SIGINT/SIGTERM ourselves so the quit event is sent before the loop ends.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // Touches arrive as touches; synthesized mouse events would double every tap.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
+  InstallSignalHandlers();
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  // Multisampling when the driver offers it, otherwise a plain framebuffer.
+  for (bool msaa : {_settings.multisample, false}) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, msaa ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, msaa ? 4 : 0);
+    window = SDL_CreateWindow(_settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _settings.width,
+                              _settings.height, flags);
+    if (window) context = SDL_GL_CreateContext(window);
+    if (context) {
+      _multisampled = msaa;
+      break;
+    }
+    if (window) SDL_DestroyWindow(window);
+    window = nullptr;
+    if (!msaa) break;
+  }
+  if (!window || !context) throw std::runtime_error(std::string("cannot open an OpenGL 3.3 window: ") + SDL_GetError());
+  _window = window;
+  _glContext = context;
+  SDL_GL_SetSwapInterval(_world.VSyncCount());
+  UpdateDrawableSize();
+  _renderer = std::make_unique<Renderer>();
+  _renderer->Initialize();
+  Logger::Message(fmt::format("window {}x{} (drawable {}x{}), {}, multisampling {}", _windowWidth, _windowHeight,
+                              _drawableWidth, _drawableHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                              _multisampled ? "on" : "off"));
+}
+
+void WindowApp::UpdateDrawableSize() {
+  auto* window = static_cast<SDL_Window*>(_window);
+  SDL_GetWindowSize(window, &_windowWidth, &_windowHeight);
+  SDL_GL_GetDrawableSize(window, &_drawableWidth, &_drawableHeight);
+  if (_drawableWidth != Screen::Width() || _drawableHeight != Screen::Height()) Screen::SetSize(_drawableWidth, _drawableHeight);
+}
+
+Vec2 WindowApp::WindowToScreen(float x, float y) const {
+  float sx = _windowWidth > 0 ? static_cast<float>(_drawableWidth) / static_cast<float>(_windowWidth) : 1;
+  float sy = _windowHeight > 0 ? static_cast<float>(_drawableHeight) / static_cast<float>(_windowHeight) : 1;
+  return {x * sx, static_cast<float>(_drawableHeight) - y * sy};
+}
+
+void WindowApp::PumpEvents() {
+  Input& input = Input::Of(_world);
+  ApplicationEvents& app = ApplicationEvents::Of(_world);
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: _quitRequested = true; break;
+      case SDL_APP_WILLENTERBACKGROUND: app.SendPause(true); break;
+      case SDL_APP_DIDENTERFOREGROUND: app.SendPause(false); break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_FOCUS_LOST: app.SendPause(true); break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_FOCUS_GAINED: app.SendPause(false); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateDrawableSize(); break;
+          case SDL_WINDOWEVENT_CLOSE: _quitRequested = true; break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        KeyCode key = ToKeyCode(e.key.keysym.sym);
+        if (key == KeyCode::F12 && e.type == SDL_KEYDOWN) {
+          // After this frame is drawn; see RunFrame.
+          _screenshotPending = true;
+        }
+        if (key != KeyCode::None) input.QueueKey(key, e.type == SDL_KEYDOWN);
+        break;
+      }
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        input.QueueMouseMove(WindowToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+        input.QueueMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN,
+                               WindowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+        break;
+      }
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP:
+      case SDL_FINGERMOTION: {
+        PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
+                             : e.type == SDL_FINGERUP ? PointerPhase::Up
+                                                      : PointerPhase::Move;
+        Vec2 position(e.tfinger.x * static_cast<float>(_drawableWidth), (1 - e.tfinger.y) * static_cast<float>(_drawableHeight));
+        input.QueueTouch(static_cast<int>(e.tfinger.fingerId % 100), phase, position);
+        break;
+      }
+      default: break;
+    }
+  }
+  if (g_signalQuit) _quitRequested = true;
+}
+
+void WindowApp::HandleQuit() {
+  if (_quitSent) return;
+  _quitSent = true;
+  ApplicationEvents::Of(_world).SendQuit();
+}
+
+bool WindowApp::RunFrame(double deltaSeconds) {
+  PumpEvents();
+  if (_quitRequested) {
+    HandleQuit();
+    return false;
+  }
+  _world.Step(deltaSeconds);
+  _renderer->Render(_world, _drawableWidth, _drawableHeight);
+  if (_screenshotPending) {
+    _screenshotPending = false;
+    try {
+      Logger::Message("screenshot saved to " + SaveScreenshot().string());
+    } catch (const std::exception& error) {
+      Logger::Error(std::string("screenshot failed: ") + error.what());
+    }
+  }
+  SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+  return true;
+}
+
+int WindowApp::Run() {
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  auto deadline = last;
+  while (true) {
+    auto now = Clock::now();
+    double delta = std::chrono::duration<double>(now - last).count();
+    last = now;
+    // A long stall (debugger, window drag) must not turn into one giant step.
+    if (delta > 0.25) delta = 0.25;
+    if (!RunFrame(delta)) break;
+    int fps = _world.TargetFrameRate() > 0 ? _world.TargetFrameRate() : 30;
+    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    deadline += period;
+    now = Clock::now();
+    // Fallen behind by more than a frame: start counting again from now instead of rushing.
+    if (now > deadline + period) deadline = now;
+    std::this_thread::sleep_until(deadline);
+  }
+  return 0;
+}
+
+FramePixels WindowApp::ReadFrame() const {
+  FramePixels frame;
+  frame.width = _drawableWidth;
+  frame.height = _drawableHeight;
+  frame.rgba.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
+  // GL reads bottom-up; keep the image top-down like every picture file.
+  size_t rowBytes = static_cast<size_t>(frame.width) * 4;
+  std::vector<uint8_t> row(rowBytes);
+  for (int y = 0; y < frame.height / 2; ++y) {
+    uint8_t* a = frame.rgba.data() + static_cast<size_t>(y) * rowBytes;
+    uint8_t* b = frame.rgba.data() + static_cast<size_t>(frame.height - 1 - y) * rowBytes;
+    std::copy(a, a + rowBytes, row.data());
+    std::copy(b, b + rowBytes, a);
+    std::copy(row.data(), row.data() + rowBytes, b);
+  }
+  return frame;
+}
+
+std::filesystem::path WindowApp::SaveScreenshot() const {
+  FramePixels frame = ReadFrame();
+  std::time_t now = std::time(nullptr);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  auto folder = DataFolder() / "screenshots";
+  std::filesystem::create_directories(folder);
+  auto file = folder / (std::string("screenshot-") + stamp + ".png");
+  for (int n = 2; std::filesystem::exists(file); ++n)
+    file = folder / (std::string("screenshot-") + stamp + "-" + std::to_string(n) + ".png");
+  if (!stbi_write_png(file.string().c_str(), frame.width, frame.height, 4, frame.rgba.data(), frame.width * 4))
+    throw std::runtime_error("cannot write " + file.string());
+  return file;
+}
+
+}  // namespace engine

@@ -1,0 +1,88 @@
+// The windowed application: an SDL2 window with an OpenGL 3.3 core context, the event pump that
+// feeds the input module and the application events, and the frame loop paced at the world's
+// target frame rate (vsync off, precise sleeps without drift). Window close, SIGINT and SIGTERM
+// send the quit event and then end the loop, so Run() returns 0. F12 saves a PNG screenshot into
+// the data folder.
+#pragma once
+
+#include "engine/core/world.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Renderer;
+
+struct WindowAppSettings {
+  std::string title = "Velmora";
+  int width = 540;  // window size in screen coordinates; the drawable may be larger (high DPI)
+  int height = 960;
+  bool multisample = true;
+};
+
+struct FramePixels {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;  // rows from the top of the image down
+  // Colour at a pixel given with the bottom-left origin that screen positions use.
+  Vec4 At(int x, int y) const;
+};
+
+class WindowApp {
+ public:
+  explicit WindowApp(WindowAppSettings settings);
+  ~WindowApp();
+  WindowApp(const WindowApp&) = delete;
+  WindowApp& operator=(const WindowApp&) = delete;
+
+  World& GetWorld() { return _world; }
+  Renderer& GetRenderer() { return *_renderer; }
+
+  // Points the engine's data folder at the per-user folder SDL gives for this organisation and
+  // application (on Linux under ~/.local/share, on a phone the app's private storage).
+  static void UseSystemDataFolder(const std::string& organisation, const std::string& application);
+
+  // Opens the window and the GL context; throws with SDL's message when that fails.
+  void Open();
+  // Loads the first scene (after Open).
+  void Start(const std::string& sceneName) { _world.LoadSceneNow(sceneName); }
+  // Runs frames until quit is requested; returns the process exit status (0).
+  int Run();
+
+  // One iteration of the loop, for tests: events, a step of `deltaSeconds`, render, present.
+  // Returns false once quit has been requested.
+  bool RunFrame(double deltaSeconds);
+  void RequestQuit() { _quitRequested = true; }
+  bool QuitRequested() const { return _quitRequested; }
+
+  FramePixels ReadFrame() const;
+  std::filesystem::path SaveScreenshot() const;
+  bool HasMultisampling() const { return _multisampled; }
+  int DrawableWidth() const { return _drawableWidth; }
+  int DrawableHeight() const { return _drawableHeight; }
+  // Converts a position in window coordinates (origin top-left) to screen pixels (bottom-left).
+  Vec2 WindowToScreen(float x, float y) const;
+
+ private:
+  void PumpEvents();
+  void HandleQuit();
+  void UpdateDrawableSize();
+
+  WindowAppSettings _settings;
+  World _world;
+  std::unique_ptr<Renderer> _renderer;
+  void* _window = nullptr;     // SDL_Window*
+  void* _glContext = nullptr;  // SDL_GLContext
+  bool _multisampled = false;
+  bool _quitRequested = false;
+  bool _quitSent = false;
+  bool _screenshotPending = false;
+  int _drawableWidth = 0, _drawableHeight = 0;
+  int _windowWidth = 0, _windowHeight = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+// Vertex buffers and their attribute layouts.
+#include "engine/render/gpu_mesh.h"
+
+#include <cstddef>
+#include <utility>
+
+namespace engine {
+
+GpuMesh::GpuMesh(const MeshData& data) : _indexCount(static_cast<GLsizei>(data.indices.size())) {
+  glGenVertexArrays(1, &_vao);
+  glGenBuffers(1, &_vbo);
+  glGenBuffers(1, &_ibo);
+  glBindVertexArray(_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+  glBindVertexArray(0);
+}
+
+GpuMesh::~GpuMesh() { Release(); }
+
+void GpuMesh::Release() {
+  if (_vao) glDeleteVertexArrays(1, &_vao);
+  if (_vbo) glDeleteBuffers(1, &_vbo);
+  if (_ibo) glDeleteBuffers(1, &_ibo);
+  _vao = _vbo = _ibo = 0;
+}
+
+GpuMesh::GpuMesh(GpuMesh&& other) noexcept
+    : _vao(std::exchange(other._vao, 0)),
+      _vbo(std::exchange(other._vbo, 0)),
+      _ibo(std::exchange(other._ibo, 0)),
+      _indexCount(other._indexCount) {}
+
+GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
+  if (this != &other) {
+    Release();
+    _vao = std::exchange(other._vao, 0);
+    _vbo = std::exchange(other._vbo, 0);
+    _ibo = std::exchange(other._ibo, 0);
+    _indexCount = other._indexCount;
+  }
+  return *this;
+}
+
+void GpuMesh::Draw() const {
+  glBindVertexArray(_vao);
+  glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+StreamBuffer::StreamBuffer() {
+  glGenVertexArrays(1, &_vao);
+  glGenBuffers(1, &_vbo);
+  glBindVertexArray(_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+  glBindVertexArray(0);
+}
+
+StreamBuffer::~StreamBuffer() {
+  glDeleteVertexArrays(1, &_vao);
+  glDeleteBuffers(1, &_vbo);
+}
+
+void StreamBuffer::DrawTriangles(const std::vector<Vertex>& vertices) {
+  if (vertices.empty()) return;
+  glBindVertexArray(_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
+  size_t bytes = vertices.size() * sizeof(Vertex);
+  if (bytes > _capacity) {
+    _capacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+}
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// Procedural meshes on the CPU: unit-sized boxes, rounded boxes, cylinders, planes and spheres,
+// enough to build a readable low-poly car, a lot, its markings and obstacles. Every mesh is
+// centred on the origin and fits a 1 x 1 x 1 box (planes lie in XZ), so a scene object's scale
+// is its size.
+#pragma once
+
+#include "engine/core/math.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+struct MeshVertex {
+  Vec3 position;
+  Vec3 normal;
+  Vec2 uv;
+};
+
+struct MeshData {
+  std::vector<MeshVertex> vertices;
+  std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
+};
+
+MeshData MakeBox();
+// A box whose vertical edges are rounded with the given radius (as a fraction of the size).
+MeshData MakeRoundedBox(float radius = 0.15f, int segments = 4);
+MeshData MakeCylinder(int segments = 24);  // axis along Y
+MeshData MakePlane();                      // in XZ, facing +Y
+MeshData MakeSphere(int rings = 12, int segments = 24);
+
+}  // namespace engine

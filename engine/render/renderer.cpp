@@ -1,0 +1,357 @@
+// The drawing passes.
+#include "engine/render/renderer.h"
+
+#include "engine/core/log.h"
+#include "engine/fx/mesh_renderer.h"
+#include "engine/fx/particle_system.h"
+#include "engine/platform/json_asset.h"
+#include "engine/render/shaders.h"
+
+#include <stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+namespace {
+
+// Rounded boxes share a mesh per radius step of 0.05.
+int MeshKey(const MeshRenderer& renderer) {
+  int key = static_cast<int>(renderer.mesh) * 100;
+  if (renderer.mesh == MeshKind::RoundedBox) key += static_cast<int>(std::lround(std::clamp(renderer.cornerRadius, 0.0f, 0.5f) * 20));
+  return key;
+}
+
+MeshData BuildMesh(const MeshRenderer& renderer) {
+  switch (renderer.mesh) {
+    case MeshKind::Box: return MakeBox();
+    case MeshKind::RoundedBox: return MakeRoundedBox(std::round(std::clamp(renderer.cornerRadius, 0.0f, 0.5f) * 20) / 20);
+    case MeshKind::Cylinder: return MakeCylinder();
+    case MeshKind::Plane: return MakePlane();
+    case MeshKind::Sphere: return MakeSphere();
+  }
+  return MakeBox();
+}
+
+// Light from above, slightly behind and to the left of a top-down view, so box sides read.
+const Vec3 kLightDirection = glm::normalize(Vec3(-0.35f, 1.0f, -0.45f));
+const Vec3 kLightColor(0.75f);
+const Vec3 kAmbient(0.42f);
+
+}  // namespace
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+  for (auto& [name, id] : _textures) glDeleteTextures(1, &id);
+  if (_white) glDeleteTextures(1, &_white);
+  if (_fontAtlas) glDeleteTextures(1, &_fontAtlas);
+}
+
+void Renderer::Initialize() {
+  _lit = GlProgram("lit", shaders::kLitVertex, shaders::kLitFragment);
+  _flat = GlProgram("flat", shaders::kFlatVertex, shaders::kFlatFragment);
+  _sprite = GlProgram("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment);
+  _stream = std::make_unique<StreamBuffer>();
+  uint8_t white[4] = {255, 255, 255, 255};
+  glGenTextures(1, &_white);
+  glBindTexture(GL_TEXTURE_2D, _white);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+GLuint Renderer::TextureNamed(const std::string& name) {
+  if (name.empty()) return _white;
+  if (auto it = _textures.find(name); it != _textures.end()) return it->second;
+  GLuint id = _white;
+  auto file = AssetsFolder() / "textures" / (name + ".png");
+  int w = 0, h = 0, channels = 0;
+  if (stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4)) {
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    stbi_image_free(pixels);
+  } else {
+    Logger::Warning("texture '" + name + "' not found at " + file.string() + "; drawing plain colour");
+  }
+  _textures[name] = id;
+  return id;
+}
+
+void Renderer::Render(World& world, int width, int height) {
+  _stats = {};
+  _width = width;
+  _height = height;
+  glViewport(0, 0, width, height);
+  auto cameras = world.FindObjectsOfType<Camera>();
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  bool cleared = false;
+  for (Camera* camera : cameras) {
+    if (!camera->IsActiveAndEnabled()) continue;
+    Vec4 bg = camera->backgroundColor;
+    glClearColor(bg.r, bg.g, bg.b, bg.a);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    cleared = true;
+    DrawCamera(world, *camera);
+  }
+  if (!cleared) {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  }
+  DrawUi(world, width, height);
+}
+
+void Renderer::DrawCamera(World& world, Camera& camera) {
+  Mat4 viewProjection = camera.ViewProjection();
+  DrawMeshes(world, camera, viewProjection);
+  DrawWorldTexts(world, camera, viewProjection);
+  DrawParticles(world, camera, viewProjection);
+}
+
+void Renderer::DrawMeshes(World& world, const Camera& camera, const Mat4& viewProjection) {
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Camera space looks down +Z with +X right, a mirror of GL's usual view, so faces wound
+  // counter-clockwise seen from outside arrive clockwise on the screen.
+  glFrontFace(GL_CW);
+  glEnable(GL_STENCIL_TEST);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+  std::vector<MeshRenderer*> outlined;
+  _lit.Use();
+  _lit.Set("uViewProjection", viewProjection);
+  _lit.Set("uLightDirection", kLightDirection);
+  _lit.Set("uLightColor", kLightColor);
+  _lit.Set("uAmbient", kAmbient);
+  _lit.Set("uTexture", 0);
+  glActiveTexture(GL_TEXTURE0);
+  for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
+    if (!renderer->IsActiveAndEnabled()) continue;
+    if (!(camera.cullingMask & (1u << renderer->GetSceneObject().Layer()))) continue;
+    int key = MeshKey(*renderer);
+    auto it = _meshes.find(key);
+    if (it == _meshes.end()) it = _meshes.emplace(key, GpuMesh(BuildMesh(*renderer))).first;
+    Mat4 model = renderer->GetTransform().LocalToWorld();
+    // Outlined objects mark the stencil so their hull is only drawn around them.
+    glStencilFunc(GL_ALWAYS, renderer->outline ? 1 : 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glStencilMask(renderer->outline ? 0xFF : 0x00);
+    _lit.Set("uModel", model);
+    _lit.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(model)));
+    _lit.Set("uColor", renderer->material.color);
+    GLuint texture = TextureNamed(renderer->material.texture);
+    _lit.Set("uHasTexture", texture != _white ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    it->second.Draw();
+    ++_stats.drawCalls;
+    ++_stats.meshes;
+    if (renderer->outline) outlined.push_back(renderer);
+  }
+
+  if (!outlined.empty()) {
+    // The hull: the mesh grown by the outline width on every axis, drawn only where the object
+    // itself is not, and not hidden by what stands in front of it.
+    _flat.Use();
+    _flat.Set("uViewProjection", viewProjection);
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    glStencilMask(0x00);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    for (MeshRenderer* renderer : outlined) {
+      Transform& t = renderer->GetTransform();
+      Vec3 size = glm::abs(t.LossyScale());
+      Vec3 grow(1);
+      for (int axis = 0; axis < 3; ++axis)
+        grow[axis] = size[axis] > 1e-6f ? (size[axis] + 2 * renderer->outlineWidth) / size[axis] : 1;
+      Mat4 model = t.LocalToWorld() * glm::scale(Mat4(1), grow);
+      _flat.Set("uModel", model);
+      _flat.Set("uColor", renderer->outlineColor);
+      _meshes.at(MeshKey(*renderer)).Draw();
+      ++_stats.drawCalls;
+    }
+    glDepthMask(GL_TRUE);
+  }
+  glStencilMask(0xFF);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_CULL_FACE);
+}
+
+void Renderer::DrawParticles(World& world, const Camera& camera, const Mat4& viewProjection) {
+  std::vector<StreamBuffer::Vertex> vertices;
+  Quat cameraRotation = camera.GetTransform().Rotation();
+  Vec3 right = cameraRotation * kRight, up = cameraRotation * kUp;
+  for (ParticleSystem* system : world.FindObjectsOfType<ParticleSystem>()) {
+    if (!system->IsActiveAndEnabled() || system->Particles().empty()) continue;
+    Mat4 toWorld = system->SimulationToWorld();
+    for (const Particle& p : system->Particles()) {
+      Vec3 center = Vec3(toWorld * Vec4(p.position, 1));
+      float half = p.size / 2;
+      float angle = glm::radians(p.rotation);
+      Vec3 r = (right * std::cos(angle) + up * std::sin(angle)) * half;
+      Vec3 u = (up * std::cos(angle) - right * std::sin(angle)) * half;
+      Vec3 a = center - r - u, b = center + r - u, c = center + r + u, d = center - r + u;
+      vertices.push_back({a, {0, 0}, p.color});
+      vertices.push_back({b, {1, 0}, p.color});
+      vertices.push_back({c, {1, 1}, p.color});
+      vertices.push_back({a, {0, 0}, p.color});
+      vertices.push_back({c, {1, 1}, p.color});
+      vertices.push_back({d, {0, 1}, p.color});
+      ++_stats.particles;
+    }
+  }
+  if (vertices.empty()) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  _sprite.Use();
+  _sprite.Set("uViewProjection", viewProjection);
+  _sprite.Set("uMode", 2);
+  _sprite.Set("uTexture", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, _white);
+  _stream->DrawTriangles(vertices);
+  ++_stats.drawCalls;
+  glDepthMask(GL_TRUE);
+}
+
+}  // namespace engine
+
+// ---------------------------------------------------------------------------------------------
+// Text and the UI
+
+#include "engine/render/text_mesher.h"
+#include "engine/render/ui_mesher.h"
+#include "engine/ui/text.h"
+#include "engine/ui/world_text.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace engine {
+
+GLuint Renderer::FontAtlas() {
+  if (_fontAtlas) return _fontAtlas;
+  const auto& atlas = RendererFontAtlas();
+  glGenTextures(1, &_fontAtlas);
+  glBindTexture(GL_TEXTURE_2D, _fontAtlas);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return _fontAtlas;
+}
+
+void Renderer::DrawWorldTexts(World& world, const Camera& camera, const Mat4& viewProjection) {
+  const auto& labels = WorldText::ActiveLabels(world);
+  if (labels.empty()) return;
+  std::vector<StreamBuffer::Vertex> vertices;
+  for (WorldText* label : labels) {
+    if (label->text.empty() || !label->IsActiveAndEnabled()) continue;
+    const Font& font = Font::Default();
+    auto lines = BreakTextLines(font, label->text, label->size, 0);
+    float lineHeight = font.LineHeight(label->size);
+    float width = 0;
+    for (auto& line : lines) width = std::max(width, line.width);
+    float height = lineHeight * static_cast<float>(lines.size());
+    // The label's box is placed so that the anchor point sits where the alignment says.
+    int column = static_cast<int>(label->alignment) % 3, row = static_cast<int>(label->alignment) / 3;
+    Rect box{-width * 0.5f * static_cast<float>(column), -height * (1 - 0.5f * static_cast<float>(row)), width, height};
+    Vec3 anchor = label->AnchorPosition();
+    Quat rotation = label->DrawRotation(&camera);
+    auto place = [&](Vec2 p) { return anchor + rotation * Vec3(p, 0); };
+    for (size_t i = 0; i < lines.size(); ++i) {
+      Vec2 origin = TextLineOrigin(font, label->size, lineHeight, label->alignment, box, lines[i], i, lines.size());
+      AppendTextLine(vertices, font, std::string_view(label->text).substr(lines[i].begin, lines[i].length), label->size,
+                     origin, label->color, place);
+    }
+  }
+  if (vertices.empty()) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  _sprite.Use();
+  _sprite.Set("uViewProjection", viewProjection);
+  _sprite.Set("uMode", 1);
+  _sprite.Set("uTexture", 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, FontAtlas());
+  _stream->DrawTriangles(vertices);
+  ++_stats.drawCalls;
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::DrawUi(World& world, int width, int height) {
+  auto canvases = Canvas::RootCanvasesInDrawOrder(world);
+  if (canvases.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  _sprite.Use();
+  _sprite.Set("uViewProjection", glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f));
+  _sprite.Set("uTexture", 0);
+  glActiveTexture(GL_TEXTURE0);
+
+  // Consecutive items with the same texture and mode go out in one draw.
+  std::vector<StreamBuffer::Vertex> batch;
+  GLuint batchTexture = 0;
+  int batchMode = -1;
+  auto flush = [&] {
+    if (batch.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, batchTexture);
+    _sprite.Set("uMode", batchMode);
+    _stream->DrawTriangles(batch);
+    ++_stats.drawCalls;
+    batch.clear();
+  };
+  auto use = [&](GLuint texture, int mode) {
+    if (texture != batchTexture || mode != batchMode) {
+      flush();
+      batchTexture = texture;
+      batchMode = mode;
+    }
+  };
+
+  std::vector<UiDrawItem> items;
+  for (Canvas* canvas : canvases) {
+    items.clear();
+    canvas->CollectDrawItems(items);
+    for (const UiDrawItem& item : items) {
+      ++_stats.uiItems;
+      if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
+        bool dot = image->sprite == "circle";
+        use(dot ? _white : TextureNamed(image->sprite.empty() ? "" : "sprites/" + image->sprite), dot ? 2 : 0);
+        AppendImage(batch, *image, item, item.rect);
+      } else if (auto* constText = dynamic_cast<const Text*>(item.graphic)) {
+        auto* text = const_cast<Text*>(constText);  // line layout is cached on first use
+        use(FontAtlas(), 1);
+        const auto& lines = text->Lines();
+        for (size_t i = 0; i < lines.size(); ++i) {
+          std::string_view content(text->GetText());
+          AppendTextLine(batch, text->GetFont(), content.substr(lines[i].begin, lines[i].length), text->FontSize(),
+                         text->LineOrigin(i), item.color, [&](Vec2 p) { return item.toScreen.Apply(Vec3(p, 0)); });
+        }
+      }
+    }
+  }
+  flush();
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+// The renderer's shader sources (the shared subset of GLSL 3.30 core and GLSL ES 3.00).
+#pragma once
+
+namespace engine::shaders {
+
+// Lit meshes: one directional light plus ambient, colour times optional texture.
+inline constexpr const char* kLitVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat3 uNormalMatrix;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kLitFragment = R"(
+precision mediump float;
+in vec3 vNormal;
+in vec2 vUv;
+uniform vec4 uColor;
+uniform vec3 uLightDirection;  // towards the light
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform int uHasTexture;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  vec4 base = uColor;
+  if (uHasTexture != 0) base *= texture(uTexture, vUv);
+  float diffuse = max(dot(normalize(vNormal), normalize(uLightDirection)), 0.0);
+  fragColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse), base.a);
+}
+)";
+
+// Flat colour: the outline hull.
+inline constexpr const char* kFlatVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0); }
+)";
+
+inline constexpr const char* kFlatFragment = R"(
+precision mediump float;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+// Coloured, textured triangles already in clip-ready space: particles, world text and the UI.
+// uMode: 0 = texture rgba, 1 = texture red channel as alpha (font atlas), 2 = soft round dot.
+inline constexpr const char* kSpriteVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+inline constexpr const char* kSpriteFragment = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform int uMode;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  if (uMode == 1) {
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+  } else if (uMode == 2) {
+    float d = length(vUv - vec2(0.5)) * 2.0;
+    fragColor = vec4(vColor.rgb, vColor.a * clamp(1.0 - d * d, 0.0, 1.0));
+  } else {
+    fragColor = vColor * texture(uTexture, vUv);
+  }
+  if (fragColor.a <= 0.002) discard;
+}
+)";
+
+}  // namespace engine::shaders
