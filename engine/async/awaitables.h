@@ -5,6 +5,9 @@
 //   co_await Delay(0.5, token);                      // seconds of scaled time
 //   co_await WaitUntil([&] { return done; }, token);
 //
+// A condition lambda that captures by value anything with a destructor must be given to a named
+// waiter, not written inside the co_await (see the compiler trap in task.h).
+//
 // Every awaitable takes an optional cancellation token: already cancelled, the await ends at
 // once with OperationCanceledException; cancelled while waiting, at the next poll.
 #pragma once

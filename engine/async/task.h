@@ -7,9 +7,11 @@
 // forgot reaches the unobserved-error handler when the last handle goes away; Forget() sends
 // it there as soon as the task fails. Cancellation is never reported as an error.
 //
-// Compiler trap: GCC 12 destroys a braced aggregate temporary twice when it is the direct operand
-// of co_await (`co_await Awaiter{ptr}`). Give awaiters a constructor and write
-// `co_await Awaiter(ptr)`, or return them from a function or operator co_await.
+// Compiler trap: GCC 12 destroys an aggregate temporary twice when it is made inside a co_await
+// expression: a braced awaiter (`co_await Awaiter{ptr}`) or a lambda that captures something
+// with a destructor (`co_await WaitUntil([ref] {...})`). Give awaiters a constructor and write
+// `co_await Awaiter(ptr)`; build a waiter with such a lambda as a named local first
+// (`WaitUntil ready([ref] {...}); co_await ready;`). Captures of `this` or by reference are fine.
 #pragma once
 
 #include "engine/core/cancellation.h"

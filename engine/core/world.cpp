@@ -79,19 +79,24 @@ SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
 }
 
 SceneObject& World::Instantiate(const ObjectTemplate& recipe, SceneObject* parent) {
-  return Instantiate(recipe, Vec3(0), IdentityRotation(), parent);
+  return InstantiateAt(recipe, nullptr, nullptr, parent);
 }
 
 SceneObject& World::Instantiate(const ObjectTemplate& recipe, const Vec3& position, const Quat& rotation,
                                 SceneObject* parent) {
+  return InstantiateAt(recipe, &position, &rotation, parent);
+}
+
+SceneObject& World::InstantiateAt(const ObjectTemplate& recipe, const Vec3* position, const Quat* rotation,
+                                  SceneObject* parent) {
   uint64_t firstSequence = _nextSequence;
   ++_buildDepth;
   SceneObject* root = nullptr;
   try {
     root = &recipe.build(*this);
     if (parent) root->SetParent(parent, false);
-    root->GetTransform().SetPosition(position);
-    root->GetTransform().SetRotation(rotation);
+    if (position) root->GetTransform().SetPosition(*position);
+    if (rotation) root->GetTransform().SetRotation(*rotation);
   } catch (...) {
     --_buildDepth;
     // Nothing half-built survives a failed recipe.

@@ -49,6 +49,7 @@ class World {
 
   // --- objects ---
   SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
+  // Builds the recipe with the placement it gives its root (under `parent` when given).
   SceneObject& Instantiate(const ObjectTemplate& recipe, SceneObject* parent = nullptr);
   SceneObject& Instantiate(const ObjectTemplate& recipe, const Vec3& position, const Quat& rotation,
                            SceneObject* parent = nullptr);
@@ -132,6 +133,8 @@ class World {
   friend class Component;
   friend class Transform;
 
+  SceneObject& InstantiateAt(const ObjectTemplate& recipe, const Vec3* position, const Quat* rotation,
+                             SceneObject* parent);
   void RegisterComponent(Component& component);
   void Awaken(Component& component);
   void ActivateComponent(Component& component);  // Awake if needed, OnEnable if enabled

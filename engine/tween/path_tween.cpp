@@ -68,6 +68,7 @@ void PathTween::Apply(double localTime, int64_t loop) {
   } else {
     facing = DirectionAt(distance) * travel;
   }
+  if (_options.backwards) facing = -facing;
   if (glm::length(facing) > 1e-6f) _transform->SetRotation(LookRotation(facing));
 }
 

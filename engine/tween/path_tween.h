@@ -19,6 +19,8 @@ struct PathOptions {
   // makes it turn into a corner just before reaching it instead of snapping round at it.
   // 0 faces straight along the current segment.
   float lookAhead = 0.01f;
+  // Face away from the direction of travel: a car reversing out of a space.
+  bool backwards = false;
 };
 
 class PathTween final : public Tween {

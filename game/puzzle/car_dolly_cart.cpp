@@ -1,0 +1,47 @@
+// Road probe and hand-over.
+#include "game/puzzle/car_dolly_cart.h"
+
+#include "engine/physics/physics.h"
+#include "game/puzzle/game_layers.h"
+#include "game/puzzle/game_settings.h"
+
+namespace Velmora::Main {
+
+float CarDollyCart::GetLength() {
+  CarCore* core = Core();
+  return core ? core->Length() : 0;
+}
+
+float CarDollyCart::Position() const { return _dollyCart ? _dollyCart->position : 0; }
+
+void CarDollyCart::SetPosition(float position) {
+  if (auto* cart = _dollyCart.Get()) cart->SetCartPosition(position);
+}
+
+void CarDollyCart::SetSpeed(float speed) {
+  if (auto* cart = _dollyCart.Get()) cart->speed = speed;
+}
+
+bool CarDollyCart::CollisionDetection() {
+  engine::DollyCart* cart = _dollyCart.Get();
+  if (!cart || !cart->path) return false;
+  engine::SmoothPath& path = *cart->path;
+  // The cart's position is the car's centre, so its front is half a length ahead.
+  float front = path.StandardizeUnit(cart->position + 0.5f * GetLength(), cart->positionUnits);
+  engine::Vec3 point = path.EvaluatePosition(front, cart->positionUnits);
+  engine::Physics::OverlapSphere(point, GameSettings::OverlapSphereRadius, RoadProbeMask(), _found);
+  // The car's own colliders sit on direct children of the car's object.
+  engine::SceneObject* self = &GetSceneObject();
+  for (engine::Collider* collider : _found)
+    if (collider->GetSceneObject().Parent() != self) return true;
+  return false;
+}
+
+void CarDollyCart::OnEndPosition() {
+  CarCore* core = Core();
+  if (!core || core->IsInParking()) return;
+  if (auto* cart = _dollyCart.Get()) cart->SetEnabled(false);
+  core->OnEntrance();
+}
+
+}  // namespace Velmora::Main

@@ -1,0 +1,104 @@
+// Path search and drive.
+#include "game/puzzle/car_mover.h"
+
+#include "engine/nav/nav_graph.h"
+#include "engine/tween/tween_completion.h"
+#include "engine/tween/tweens.h"
+#include "game/kit/scene_object_extensions.h"
+#include "game/puzzle/game_layers.h"
+#include "game/puzzle/game_settings.h"
+#include "game/puzzle/parking_space.h"
+
+#include <cmath>
+
+namespace Velmora::Main {
+namespace {
+
+// A path that ends farther than this from the space's centre did not reach it.
+constexpr float kArrivalTolerance = 0.3f;
+
+}  // namespace
+
+void CarMover::OnInitialize() {
+  engine::SceneObject& car = GetSceneObject();
+  _ai = engine::Ref<engine::PathAgent>(&car.GetOrAddComponent<engine::PathAgent>());
+  _seeker = engine::Ref<engine::Seeker>(&_ai->GetSeeker());
+  if (CarCore* core = Core())
+    engine::AddTo(core->OnBeginMove().Subscribe([this](const engine::Unit&) { Move({}).Forget(); }), *this);
+}
+
+void CarMover::OnValidateCore() {
+  CarCore* core = Core();
+  ParkingSpace* space = core ? core->CurrentParkingSpace() : nullptr;
+  if (!space) return;
+  GetTransform().SetPosition(space->CenterPosition());
+  GetTransform().SetRotation(space->GetTransform().Rotation());
+}
+
+void CarMover::SetCarLayer(int layer) { SceneObjectExtensions::SetLayerRecursively(GetSceneObject(), layer); }
+
+engine::Task<> CarMover::Move(engine::CancellationToken ct) {
+  CarCore* core = Core();
+  if (!core || !core->CurrentParkingSpace()) co_return;
+  engine::Ref<CarCore> alive(core);
+  bool arrived = co_await Move(core->CurrentParkingSpace()->CenterPosition(), ct);
+  if (!alive) co_return;
+  if (arrived) alive->EndMove();
+  else alive->MissTake();
+}
+
+engine::Task<> CarMover::Search(engine::Vec3 destination, engine::CancellationToken ct) {
+  // Off the obstacle layers first, so the rescanned graph does not count the car against itself.
+  SetCarLayer(kMovingCarLayer);
+  _ai->destination = destination;
+  engine::NavGraph::ScanAll(GetWorld());
+  _ai->SearchPath();
+  engine::Ref<engine::PathAgent> agent(_ai);
+  // A named awaiter: a capturing lambda written inside the co_await is destroyed twice by GCC 12.
+  engine::WaitUntil searched([agent] { return !agent || !agent->PathPending(); }, ct);
+  co_await searched;
+}
+
+engine::Task<bool> CarMover::Move(engine::Vec3 destination, engine::CancellationToken ct) {
+  engine::Ref<CarMover> self(this);
+  co_await Search(destination, ct);
+  if (!self) co_return false;
+  const engine::NavPath* path = _seeker ? _seeker->LatestPath() : nullptr;
+  if (!path || path->vectorPath.empty() || glm::distance(path->vectorPath.back(), destination) > kArrivalTolerance) {
+    SetCarLayer(kCarLayer);
+    co_return false;
+  }
+  std::vector<engine::Vec3> points = path->vectorPath;
+  if (points.size() < 2) {
+    SetCarLayer(kCarLayer);
+    throw std::runtime_error("CarMover on '" + GetSceneObject().Name() + "': a path needs at least two points");
+  }
+  engine::Transform& transform = GetTransform();
+  engine::Vec3 toFirst = points[1] - transform.Position();
+  float angle = engine::AngleBetween(toFirst, transform.Forward());
+  // The tween starts where the car stands; the first point is that very place.
+  std::vector<engine::Vec3> waypoints(points.begin() + 1, points.end());
+  engine::PathOptions options;
+  options.orientToPath = true;
+  options.lookAhead = 0.1f;
+  options.backwards = angle >= 90.0f;
+  auto tween = engine::Tweens::DoPath(transform, std::move(waypoints), GameSettings::CarSpeed, options);
+  tween->SetSpeedBased(true);
+  tween->SetEase(engine::Ease::Linear);
+  tween->SetLink(GetSceneObject());
+  co_await engine::AwaitCompletion(tween, ct);
+  if (!self) co_return false;
+  SetCarLayer(kCarLayer);
+  co_return true;
+}
+
+engine::Task<bool> CarMover::GetIsMovable(engine::Vec3 destination, engine::CancellationToken ct) {
+  engine::Ref<CarMover> self(this);
+  co_await Search(destination, ct);
+  if (!self) co_return false;
+  SetCarLayer(kCarLayer);
+  const engine::NavPath* path = _seeker ? _seeker->LatestPath() : nullptr;
+  co_return path && !path->vectorPath.empty() && glm::distance(path->vectorPath.back(), destination) < kArrivalTolerance;
+}
+
+}  // namespace Velmora::Main

@@ -1,0 +1,35 @@
+// Drives a car from the parking area to the space it was sent to: searches a path over the lot
+// (the car's own colliders leave the obstacle layers first), refuses when the path ends more
+// than 0.3 from the space, and otherwise follows it at the road speed, forwards or reversing
+// out when the path starts behind the car.
+#pragma once
+
+#include "engine/async/async.h"
+#include "engine/nav/path_agent.h"
+#include "engine/nav/seeker.h"
+#include "game/puzzle/base_car_component.h"
+
+namespace Velmora::Main {
+
+class CarMover : public BaseCarComponent {
+ public:
+  // Searches without driving: true when the destination can be reached (nearer than 0.3).
+  engine::Task<bool> GetIsMovable(engine::Vec3 destination, engine::CancellationToken ct = {});
+
+  void OnValidateCore() override;
+
+ protected:
+  void OnInitialize() override;
+  void OnStart() override {}
+
+ private:
+  engine::Task<> Move(engine::CancellationToken ct);
+  engine::Task<bool> Move(engine::Vec3 destination, engine::CancellationToken ct);
+  engine::Task<> Search(engine::Vec3 destination, engine::CancellationToken ct);
+  void SetCarLayer(int layer);
+
+  engine::Ref<engine::PathAgent> _ai;
+  engine::Ref<engine::Seeker> _seeker;
+};
+
+}  // namespace Velmora::Main

@@ -1,0 +1,34 @@
+// A level's stage: it gathers the cars and roads under it, initialises them, and is complete
+// once every car stands in the space of its own number. Completion is decided only when a car
+// ends a move.
+#pragma once
+
+#include "game/puzzle/car_core.h"
+
+#include <string>
+#include <vector>
+
+namespace Velmora::Main {
+
+class Tutorial;
+
+class Stage : public engine::Component {
+ public:
+  // --- authoring ---
+  void SetTutorial(Tutorial* tutorial);
+  std::string Info;  // a free-text note authored with the stage
+
+  void Initialize();
+  bool IsCompleted() const { return _isCompleted; }
+  const std::vector<engine::Ref<CarCore>>& Cars() const { return _cars; }
+  Tutorial* GetTutorial() const;
+
+ private:
+  void CheckCompletion();
+
+  engine::Ref<Tutorial> _tutorial;
+  std::vector<engine::Ref<CarCore>> _cars;
+  bool _isCompleted = false;
+};
+
+}  // namespace Velmora::Main

@@ -1,0 +1,160 @@
+// Stages on the real loader, physics and navigation: lining up and queueing on roads, driving
+// to spaces, refusals, reversing, and completion.
+#include "game/puzzle/tests/puzzle_fixture.h"
+
+#include "engine/core/log.h"
+#include "engine/platform/json_asset.h"
+
+#include <fstream>
+#include "game/puzzle/road.h"
+
+using namespace Velmora::Main;
+using namespace Velmora::Main::testing;
+
+namespace {
+
+class StagePlayTest : public PuzzleFixture {};
+
+TEST_F(StagePlayTest, CarsLineUpBumperToBumperAndQueueBehindTheFrontCar) {
+  Load(TestStage("queue.json"));
+  CarDollyCart& first = *Car(ParkingNo::A1).GetSceneObject().GetComponent<CarDollyCart>();
+  CarDollyCart& second = *Car(ParkingNo::A2).GetSceneObject().GetComponent<CarDollyCart>();
+  CarDollyCart& third = *Car(ParkingNo::A3).GetSceneObject().GetComponent<CarDollyCart>();
+  EXPECT_FLOAT_EQ(first.Position(), 10.0f);
+  EXPECT_FLOAT_EQ(second.Position(), 8.0f);
+  EXPECT_FLOAT_EQ(third.Position(), 6.5f);
+
+  runner.RunFrames(1);
+  EXPECT_TRUE(Car(ParkingNo::A1).IsInParking()) << "the front car enters the parking area on the first frame";
+  EXPECT_FALSE(Car(ParkingNo::A2).IsInParking());
+  runner.RunFrames(5);
+  EXPECT_EQ(second.GetDollyCart()->speed, 0.0f) << "held behind the front car";
+  EXPECT_FLOAT_EQ(second.Position(), 8.0f);
+
+  Send(Car(ParkingNo::A1), Space(ParkingNo::A1));
+  runner.RunFrames(15);
+  EXPECT_EQ(second.GetDollyCart()->speed, 5.0f) << "rolls on once the way is clear";
+  EXPECT_TRUE(runner.RunUntil([&] { return Car(ParkingNo::A2).IsInParking(); }, 120));
+}
+
+TEST_F(StagePlayTest, ADriveTakesPathLengthOverFiveSecondsAndSetsTheGoal) {
+  Load(TestStage("queue.json"));
+  runner.RunFrames(1);
+  CarCore& car = Car(ParkingNo::A1);
+  engine::Vec3 start = car.Position();
+  Send(car, Space(ParkingNo::A1));
+  ASSERT_TRUE(car.IsMoving());
+  EXPECT_EQ(car.GetSceneObject().Layer(), kMovingCarLayer);
+  uint64_t began = world.FrameCount();
+  ASSERT_TRUE(WaitUntilParked(car));
+  double seconds = static_cast<double>(world.FrameCount() - began) / 30.0;
+  // The straight-line distance is a lower bound of the path; the path must not be much longer.
+  double straight = glm::distance(start, Space(ParkingNo::A1).CenterPosition());
+  EXPECT_GE(seconds + 1.0 / 30, straight / 5.0);
+  EXPECT_LE(seconds, straight * 1.6 / 5.0 + 0.1);
+  EXPECT_TRUE(car.GoalAchieved());
+  EXPECT_EQ(car.GetSceneObject().Layer(), kCarLayer);
+  EXPECT_LT(glm::distance(car.Position(), Space(ParkingNo::A1).CenterPosition()), 0.05f);
+}
+
+TEST_F(StagePlayTest, ASpaceHoldingACarIsRefusedAndTheCarStaysPut) {
+  Load(TestStage("queue.json"));
+  runner.RunFrames(1);
+  CarCore& first = Car(ParkingNo::A1);
+  Send(first, Space(ParkingNo::A2));
+  ASSERT_TRUE(WaitUntilParked(first));
+  EXPECT_FALSE(first.GoalAchieved());
+  CarCore& second = Car(ParkingNo::A2);
+  ASSERT_TRUE(runner.RunUntil([&] { return second.IsInParking(); }, 120));
+  engine::Vec3 before = second.Position();
+  int refusals = 0;
+  auto sub = second.OnMissTake().Subscribe([&](const engine::Unit&) { ++refusals; });
+  Send(second, Space(ParkingNo::A2));
+  ASSERT_TRUE(WaitUntilParked(second, 30));
+  EXPECT_EQ(refusals, 1);
+  EXPECT_EQ(second.Position(), before);
+  EXPECT_EQ(second.GetSceneObject().Layer(), kCarLayer);
+  EXPECT_FALSE(second.GoalAchieved()) << "a refused move does not count as reaching the space";
+}
+
+TEST_F(StagePlayTest, APathStartingBehindTheCarIsDrivenInReverse) {
+  Load(TestStage("queue.json"));
+  runner.RunFrames(1);
+  CarCore& car = Car(ParkingNo::A1);
+  // The car faces +z at the road's end; space A3 lies behind it.
+  Send(car, Space(ParkingNo::A3));
+  runner.RunFrames(8);
+  engine::Vec3 heading = car.GetTransform().Forward();
+  engine::Vec3 travel = Space(ParkingNo::A3).CenterPosition() - car.Position();
+  EXPECT_LT(glm::dot(heading, travel), 0) << "its back faces the way it goes";
+  ASSERT_TRUE(WaitUntilParked(car));
+}
+
+TEST_F(StagePlayTest, AllParkedInTheirOwnSpacesCompletesOnTheFirstFrame) {
+  Stage& stage = Load(TestStage("all_parked.json"));
+  EXPECT_FALSE(stage.IsCompleted()) << "the report during initialisation is not heard";
+  EXPECT_TRUE(Car(ParkingNo::B1).GoalAchieved());
+  runner.RunFrames(1);
+  EXPECT_TRUE(stage.IsCompleted());
+}
+
+TEST_F(StagePlayTest, ARefusedMoveNeverRunsTheCompletionTest) {
+  Stage& stage = Load(TestStage("all_parked.json"));
+  runner.RunFrames(1);
+  ASSERT_TRUE(stage.IsCompleted());
+  // A fresh stage: swap B1 out of its space by sending it to B2 (taken) — refused, no change.
+  Stage& again = Load(TestStage("all_parked.json"));
+  CarCore& b1 = Car(ParkingNo::B1);
+  runner.RunFrames(1);
+  ASSERT_TRUE(again.IsCompleted());
+  Send(b1, Space(ParkingNo::B2));
+  ASSERT_TRUE(WaitUntilParked(b1, 30));
+  EXPECT_TRUE(b1.GoalAchieved()) << "refused: it still stands in B1";
+}
+
+TEST(StageFileTest, BadFilesFailWithFileLocationAndReason) {
+  struct Case {
+    const char* json;
+    const char* location;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {R"({"spaces": [{"number": "Z9", "position": [0, 0]}], "parked": []})", "/spaces/0/number", "not a parking number"},
+      {R"({"spaces": [{"number": "A1", "position": [9, 0]}]})", "/spaces/0/position", "outside"},
+      {R"({"spaces": [{"number": "A1", "position": [0, 0]}], "roads": [{"waypoints": [[0,0,0]], "cars": [{"number": "A1"}]}]})",
+       "/roads/0/waypoints", "at least two"},
+      {R"({"spaces": [{"number": "A1", "position": [0, 0]}], "parked": [{"number": "A1", "space": "A2"}]})",
+       "/parked/0/space", "no space"},
+      {R"({"spaces": [{"number": "A1", "position": [0, 0]}], "parked": [{"number": "A1", "space": "A1", "length": "long"}]})",
+       "/parked/0/length", "expected"},
+      {R"({"spaces": [], "parked": []})", "", "at least one car"},
+  };
+  auto file = std::filesystem::temp_directory_path() / ("velmora-stage-" + std::to_string(::getpid()) + ".json");
+  for (const Case& c : cases) {
+    std::ofstream(file) << c.json;
+    try {
+      StageDescription::Load(file);
+      ADD_FAILURE() << "accepted: " << c.json;
+    } catch (const engine::AssetError& error) {
+      std::string message = error.what();
+      EXPECT_NE(message.find(file.string()), std::string::npos) << message;
+      EXPECT_NE(message.find(c.location), std::string::npos) << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+  }
+  std::filesystem::remove(file);
+}
+
+TEST(LevelMasterTest, LoopBackTable) {
+  struct Case {
+    int last, start, level, entry;  // entry is the level number whose data is returned
+  };
+  for (Case c : {Case{50, 20, 50, 50}, Case{50, 20, 51, 20}, Case{50, 20, 81, 50}, Case{50, 20, 82, 20},
+                 Case{50, 1, 51, 1}, Case{50, 50, 51, 50}, Case{50, 50, 99, 50}, Case{50, 20, 0, 1}, Case{50, 20, -3, 1},
+                 Case{10, 3, 11, 3}, Case{10, 3, 18, 10}, Case{10, 3, 19, 3}}) {
+    Velmora::LevelMaster master(std::vector<Velmora::LevelData>(static_cast<size_t>(c.last)), c.start);
+    EXPECT_EQ(master.IndexFor(c.level) + 1, c.entry) << "L=" << c.last << " S=" << c.start << " level " << c.level;
+  }
+}
+
+}  // namespace
