@@ -20,12 +20,14 @@ Vec3 Transform::Position() const { return _parent ? _parent->TransformPoint(_loc
 
 void Transform::SetPosition(const Vec3& world) {
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
+  ++s_changes;
 }
 
 Quat Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
 
 void Transform::SetRotation(const Quat& world) {
   _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * world : world);
+  ++s_changes;
 }
 
 Vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
@@ -43,6 +45,7 @@ Transform& Transform::Root() {
 }
 
 void Transform::DetachFromParent() {
+  ++s_changes;
   if (_parent) {
     std::erase(_parent->_children, this);
     _parent = nullptr;
@@ -51,6 +54,7 @@ void Transform::DetachFromParent() {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent) return;
+  ++s_changes;
   if (parent && parent->IsChildOf(*this))
     throw std::invalid_argument("Transform::SetParent: '" + parent->_owner.Name() + "' is a descendant of '" +
                                 _owner.Name() + "'; parenting it would make a cycle");

@@ -20,11 +20,20 @@ class Transform {
 
   // --- local placement ---
   const Vec3& LocalPosition() const { return _localPosition; }
-  void SetLocalPosition(const Vec3& p) { _localPosition = p; }
+  void SetLocalPosition(const Vec3& p) {
+    _localPosition = p;
+    ++s_changes;
+  }
   const Quat& LocalRotation() const { return _localRotation; }
-  void SetLocalRotation(const Quat& r) { _localRotation = glm::normalize(r); }
+  void SetLocalRotation(const Quat& r) {
+    _localRotation = glm::normalize(r);
+    ++s_changes;
+  }
   const Vec3& LocalScale() const { return _localScale; }
-  void SetLocalScale(const Vec3& s) { _localScale = s; }
+  void SetLocalScale(const Vec3& s) {
+    _localScale = s;
+    ++s_changes;
+  }
   Vec3 LocalEulerAngles() const { return QuatToEuler(_localRotation); }
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
 
@@ -54,6 +63,10 @@ class Transform {
   void Rotate(const Vec3& degrees) { SetLocalRotation(_localRotation * EulerToQuat(degrees)); }
   void LookAt(const Vec3& worldTarget, const Vec3& up = kUp) { SetForward(worldTarget - Position()); (void)up; }
 
+  // Grows whenever any transform's placement or parent changes, so caches of world placements
+  // (the physics world's) can tell in one comparison that nothing has moved.
+  static uint64_t ChangeCount() { return s_changes; }
+
   // --- hierarchy ---
   Transform* Parent() const { return _parent; }
   // Reparents; with worldPositionStays the world placement is kept, otherwise the local one.
@@ -72,6 +85,8 @@ class Transform {
   friend class SceneObject;
   friend class World;
   void DetachFromParent();
+
+  static inline uint64_t s_changes = 0;
 
   SceneObject& _owner;
   Transform* _parent = nullptr;

@@ -24,6 +24,8 @@ struct PhysicsBody {
   Bounds bounds;
   bool placed = false;  // false until the first sync
   bool finite = true;   // a placement with NaN or infinity in it is left out of every query
+  Vec4 shapeAtSync{0};  // the collider's own centre and size (or radius) at the last sync
+  Vec3 centerAtSync{0};
 };
 
 namespace {
@@ -51,7 +53,27 @@ struct PhysicsWorld::Impl {
   Bounds everything;  // union of the findable bodies' bounds at the last sync
   bool anyFinite = false;
   std::vector<PhysicsBody*> scratch;  // overlap candidates, kept to spare an allocation a query
+  // Nothing moved and no collider came or went since the last sync: skip re-placing them all.
+  uint64_t transformsAtSync = 0;
+  bool membershipChanged = true;
 };
+
+namespace {
+
+// A collider's own shape fields, which are plain data that may be edited at any time.
+void ShapeOf(const Collider& collider, Vec3& center, Vec4& shape) {
+  if (collider.Kind() == ColliderKind::Box) {
+    auto& box = static_cast<const BoxCollider&>(collider);
+    center = box.center;
+    shape = Vec4(box.size, 0);
+  } else {
+    auto& sphere = static_cast<const SphereCollider&>(collider);
+    center = sphere.center;
+    shape = Vec4(sphere.radius);
+  }
+}
+
+}  // namespace
 
 PhysicsWorld::PhysicsWorld(World&) : _impl(std::make_unique<Impl>()) {
   // Nothing reads overlapping pairs, so a moved proxy need not look for new ones.
@@ -63,7 +85,8 @@ PhysicsWorld::~PhysicsWorld() { OnShutdown(); }
 void PhysicsWorld::OnShutdown() {
   // Colliders are normally gone by now; any left must not call back into a dead world.
   for (auto& body : _impl->bodies) {
-    _impl->world.removeCollisionObject(&body->object);
+    _impl->membershipChanged = true;
+  _impl->world.removeCollisionObject(&body->object);
     body->collider->_physics = nullptr;
     body->collider->_body = nullptr;
   }
@@ -73,6 +96,7 @@ void PhysicsWorld::OnShutdown() {
 
 void PhysicsWorld::Register(Collider& collider) {
   if (collider._physics) return;
+  _impl->membershipChanged = true;
   auto body = std::make_unique<PhysicsBody>();
   body->collider = &collider;
   body->index = _impl->bodies.size();
@@ -92,6 +116,7 @@ void PhysicsWorld::Register(Collider& collider) {
 void PhysicsWorld::Unregister(Collider& collider) {
   PhysicsBody* body = collider._body;
   if (collider._physics != this || !body) return;
+  _impl->membershipChanged = true;
   _impl->world.removeCollisionObject(&body->object);
   size_t index = body->index;
   size_t last = _impl->bodies.size() - 1;
@@ -108,6 +133,22 @@ void PhysicsWorld::Unregister(Collider& collider) {
 
 void PhysicsWorld::SyncTransforms() {
   Impl& impl = *_impl;
+  if (!impl.membershipChanged && impl.transformsAtSync == Transform::ChangeCount()) {
+    bool shapesSame = true;
+    for (auto& owned : impl.bodies) {
+      Vec3 center;
+      Vec4 shape;
+      ShapeOf(*owned->collider, center, shape);
+      if (center != owned->centerAtSync || shape != owned->shapeAtSync) {
+        shapesSame = false;
+        break;
+      }
+    }
+    if (shapesSame) return;
+  }
+  impl.transformsAtSync = Transform::ChangeCount();
+  impl.membershipChanged = false;
+  for (auto& owned : impl.bodies) ShapeOf(*owned->collider, owned->centerAtSync, owned->shapeAtSync);
   bool first = true;
   for (auto& owned : impl.bodies) {
     PhysicsBody& body = *owned;
