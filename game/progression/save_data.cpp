@@ -1,0 +1,111 @@
+// Start-up, first launch, saving and clearing of the save data.
+#include "game/progression/save_data.h"
+
+#include "engine/core/disposable.h"
+#include "engine/core/world.h"
+#include "engine/platform/application_events.h"
+#include "engine/platform/application_info.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/json_asset.h"
+#include "engine/platform/preference_store.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <random>
+
+namespace Velmora {
+namespace {
+
+// The pause/quit hook of the running world; replaced when the data is initialised again.
+engine::DisposableBag& Hooks() {
+  static engine::DisposableBag bag;
+  return bag;
+}
+
+// A new globally unique identifier in the 32-hex-digit form without hyphens (version 4).
+std::string NewGuidN() {
+  std::random_device device;
+  std::mt19937_64 generator((static_cast<uint64_t>(device()) << 32) ^ device() ^
+                            static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  uint64_t high = generator(), low = generator();
+  high = (high & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;  // version 4
+  low = (low & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;    // variant 1
+  return fmt::format("{:016x}{:016x}", high, low);
+}
+
+std::string UtcHourStamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[16];
+  std::strftime(text, sizeof text, "%Y%m%d%H", &utc);
+  return text;
+}
+
+}  // namespace
+
+const engine::SaveSettings& SaveData::GetSaveSettings() {
+  // Authored data: where the save file lives and what it is called.
+  static const engine::SaveSettings settings = [] {
+    auto file = engine::AssetsFolder() / "save_settings.json";
+    nlohmann::json document = engine::ReadJsonFile(file);
+    engine::JsonReader root(document, file.string());
+    engine::SaveSettings s;
+    s.path = root.Required<std::string>("path");
+    if (s.path.empty() || std::filesystem::path(s.path).is_absolute() || s.path.find("..") != std::string::npos)
+      root.Child("path").Fail("must be a file name inside the data folder");
+    return s;
+  }();
+  return settings;
+}
+
+std::map<int, int> SaveData::Inventory() {
+  if (!engine::SaveStore::KeyExists(InventoryKey, GetSaveSettings())) SetInventory({});
+  return GetData<std::map<int, int>>(InventoryKey, {});
+}
+
+void SaveData::Initialize() {
+  engine::SaveStore::ClearCache();
+  engine::SaveStore::CacheFile(GetSaveSettings());
+  Hooks().Clear();
+  if (engine::World::HasCurrent()) {
+    auto& events = engine::ApplicationEvents::Current();
+    auto toBackground = events.OnPause().Where([](bool paused) { return paused; }).AsUnit();
+    Hooks().Add(toBackground.Merge(events.OnQuit()).Subscribe([](const engine::Unit&) { Save(); }));
+  }
+  if (!engine::SaveStore::KeyExists(UserIdKey, GetSaveSettings())) FirstLaunch();
+}
+
+void SaveData::RegisterInitializer() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  engine::World::AddBeforeFirstSceneLoad(Initialize);
+}
+
+void SaveData::FirstLaunch() {
+  SetData<std::string>(UserIdKey, NewGuidN());
+  SetData<std::string>(InstallVersionKey, engine::ApplicationVersion());
+  SetData<std::string>(InstallTimeKey, UtcHourStamp());
+  Save();
+}
+
+void SaveData::Save() {
+  if (engine::SaveStore::FileExists(GetSaveSettings())) engine::SaveStore::StoreCachedFile(GetSaveSettings());
+}
+
+void SaveData::Clear() {
+  namespace fs = std::filesystem;
+  fs::path folder = engine::DataFolder();
+  // Files first, then the folders with everything in them.
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (!entry.is_directory()) fs::remove(entry.path());
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_directory()) fs::remove_all(entry.path());
+  engine::Preferences().DeleteAll();
+  engine::SaveStore::ClearCache();
+  Initialize();
+}
+
+}  // namespace Velmora
