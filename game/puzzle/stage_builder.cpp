@@ -9,6 +9,11 @@
 #include "game/kit/scene_object_extensions.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/car_dolly_cart.h"
+#include "game/puzzle/car_gizmos.h"
+#include "game/puzzle/car_materials.h"
+#include "game/puzzle/car_outline.h"
+#include "game/puzzle/car_particle_player.h"
+#include "game/puzzle/car_renderer.h"
 #include "game/puzzle/car_mover.h"
 #include "game/puzzle/game_layers.h"
 #include "game/puzzle/parking_space.h"
@@ -26,6 +31,12 @@ using engine::SceneObject;
 using engine::Vec3;
 using engine::Vec4;
 using engine::World;
+
+// The body materials, read once from their data file.
+std::shared_ptr<const Velmora::CarMaterials> SharedCarMaterials() {
+  static const auto materials = std::make_shared<const Velmora::CarMaterials>(Velmora::CarMaterials::Load());
+  return materials;
+}
 
 CarDecorator& Decorator() {
   static CarDecorator decorator;
@@ -57,20 +68,33 @@ CarCore& BuildCar(World& world, SceneObject& parent, const CarDescription& d) {
   box.center = {0, 0.35f, 0};
   box.size = {0.9f, 0.7f, d.length * 0.92f};
 
+  // The body's material shows whether the car stands in its own space; the cabin keeps the
+  // colour of the car's number row, so cars stay easy to tell apart.
   auto& body = Part(world, car, "Body", engine::MeshKind::RoundedBox, {0, 0.28f, 0}, {0.9f, 0.36f, d.length}, color);
   body.cornerRadius = 0.2f;
-  Vec4 cabinColor(color.r * 0.82f, color.g * 0.82f, color.b * 0.82f, 1);
-  Part(world, car, "Cabin", engine::MeshKind::RoundedBox, {0, 0.6f, -0.06f * d.length}, {0.74f, 0.3f, d.length * 0.52f},
-       cabinColor)
-      .cornerRadius = 0.25f;
+  auto& cabin = Part(world, car, "Cabin", engine::MeshKind::RoundedBox, {0, 0.6f, -0.06f * d.length},
+                     {0.74f, 0.3f, d.length * 0.52f}, color);
+  cabin.cornerRadius = 0.25f;
   auto& label = world.CreateObject("Number", &car);
   label.GetTransform().SetLocalPosition({0, 0.78f, -0.06f * d.length});
   auto& text = label.AddComponent<engine::WorldText>();
   text.text = ToString(d.number);
   text.size = 0.42f;
+  text.facing = engine::WorldTextFacing::Object;
   text.color = {1, 1, 1, 1};
 
   car.AddComponent<CarMover>();
+  auto& outline = car.AddComponent<CarOutline>();
+  outline.SetRenderers({&body, &cabin});
+  auto& renderer = car.AddComponent<CarRenderer>();
+  renderer.SetOutline(&outline);
+  renderer.SetMeshRenderer(&body);
+  renderer.SetNumberLabel(&text);
+  renderer.SetCarMaterials(SharedCarMaterials());
+  renderer.SetAchievedColor({1, 1, 1, 1});
+  renderer.SetPendingColor({1, 0.97f, 0.85f, 1});
+  car.AddComponent<CarParticlePlayer>();
+  car.AddComponent<CarGizmos>();
   SceneObjectExtensions::SetLayerRecursively(car, kCarLayer);
   collider.SetTag(kCarTag);
   if (auto& decorate = Decorator()) decorate(core, d);
