@@ -1,60 +1,36 @@
-// The scene builders. Until the puzzle and its screens arrive, "Main" is a small lot assembled
-// from the engine's parts: asphalt, bay markings, a few cars with roof numbers, obstacles, and a
-// panel with a label and a button that highlights the cars one after another.
+// The scene builders. Until the game's level loop and screens are in place, "Main" plays the
+// authored levels directly: the lot from the level catalogue, taps that select and send cars, a
+// header with the level number, and buttons to retry or go on once the level is solved.
 #include "game/scenes/register_scenes.h"
 
 #include "engine/core/camera.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/fx/mesh_renderer.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_rect.h"
+#include "engine/ui/pointer_trigger.h"
 #include "engine/ui/text.h"
-#include "engine/ui/world_text.h"
+#include "game/puzzle/game_layers.h"
+#include "game/puzzle/level_master.h"
+#include "game/puzzle/stage_provider.h"
+#include "game/scenes/lot_camera.h"
+#include "game/scenes/lot_tap_controller.h"
 #include "game/scenes/scene_names.h"
+#include "game/ui/input_ui.h"
+#include "game/ui/particle_effects.h"
+#include "game/ui/particle_provider.h"
 
 #include <memory>
-#include <vector>
 
 namespace Velmora {
 namespace {
 
-using engine::Vec3;
-using engine::Vec4;
+using engine::Vec2;
 
-engine::MeshRenderer& Block(engine::World& world, const char* name, engine::MeshKind kind, Vec3 position, Vec3 size,
-                            Vec4 color, engine::SceneObject* parent = nullptr) {
-  auto& object = world.CreateObject(name, parent);
-  object.GetTransform().SetLocalPosition(position);
-  object.GetTransform().SetLocalScale(size);
-  auto& renderer = object.AddComponent<engine::MeshRenderer>();
-  renderer.mesh = kind;
-  renderer.material.color = color;
-  return renderer;
-}
-
-engine::MeshRenderer& Car(engine::World& world, const char* number, Vec3 position, float heading, Vec4 color) {
-  auto& car = world.CreateObject(std::string("Car ") + number);
-  car.GetTransform().SetPosition(position);
-  car.GetTransform().SetEulerAngles({0, heading, 0});
-  auto& body = Block(world, "Body", engine::MeshKind::RoundedBox, {0, 0.3f, 0}, {0.9f, 0.4f, 1.8f}, color, &car);
-  body.cornerRadius = 0.2f;
-  Block(world, "Cabin", engine::MeshKind::RoundedBox, {0, 0.65f, -0.1f}, {0.75f, 0.3f, 0.95f}, color * 0.85f + Vec4(0, 0, 0, 0.15f), &car)
-      .cornerRadius = 0.25f;
-  auto& label = world.CreateObject("Number", &car);
-  label.GetTransform().SetLocalPosition({0, 0.81f, -0.1f});
-  label.GetTransform().SetLocalEulerAngles({90, 0, 0});
-  auto& text = label.AddComponent<engine::WorldText>();
-  text.text = number;
-  text.size = 0.45f;
-  text.facing = engine::WorldTextFacing::Object;
-  text.color = {1, 1, 1, 1};
-  return body;
-}
-
-engine::LayoutRect& UiElement(engine::World& world, const char* name, engine::SceneObject& parent, engine::Vec2 anchor,
-                              engine::Vec2 size, engine::Vec2 position) {
+engine::LayoutRect& UiElement(engine::World& world, const char* name, engine::SceneObject& parent, Vec2 anchor, Vec2 size,
+                              Vec2 position) {
   auto& object = world.CreateObject(name, &parent);
   auto& rect = object.AddComponent<engine::LayoutRect>();
   rect.SetAnchors(anchor, anchor);
@@ -63,65 +39,89 @@ engine::LayoutRect& UiElement(engine::World& world, const char* name, engine::Sc
   return rect;
 }
 
-void BuildDemoLot(engine::World& world) {
-  auto& cameraObject = world.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
-  auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.backgroundColor = {0.16f, 0.2f, 0.24f, 1};
-  camera.fieldOfView = 50;
-  // High above the 7 x 8 stage frame, tilted a little so the cars read as 3D.
-  cameraObject.GetTransform().SetPosition({0, 15.5f, -4.2f});
-  cameraObject.GetTransform().SetEulerAngles({75, 0, 0});
+engine::Text& Label(engine::World& world, engine::SceneObject& parent, const char* text, float size) {
+  auto& rect = UiElement(world, "Label", parent, {0.5f, 0.5f}, {900, 200}, {0, 0});
+  rect.SetAnchors({0, 0}, {1, 1});
+  rect.SetSizeDelta({0, 0});
+  auto& label = rect.GetSceneObject().AddComponent<engine::Text>();
+  label.SetText(text);
+  label.SetFontSize(size);
+  return label;
+}
 
-  Block(world, "Asphalt", engine::MeshKind::Plane, {0, 0, 0}, {8, 1, 9}, {0.3f, 0.31f, 0.34f, 1});
-  for (int i = 0; i < 6; ++i)
-    Block(world, "Bay line", engine::MeshKind::Box, {-3.0f + 1.2f * static_cast<float>(i), 0.01f, 2.6f}, {0.06f, 0.02f, 2.0f},
-          {0.92f, 0.92f, 0.85f, 1});
-  Block(world, "Kerb", engine::MeshKind::Box, {0, 0.08f, 3.7f}, {7.2f, 0.16f, 0.2f}, {0.75f, 0.75f, 0.72f, 1});
-  Block(world, "Planter", engine::MeshKind::RoundedBox, {-2.4f, 0.25f, -0.6f}, {1.2f, 0.5f, 1.2f}, {0.27f, 0.55f, 0.3f, 1});
-  Block(world, "Cone", engine::MeshKind::Cylinder, {2.3f, 0.3f, -0.4f}, {0.35f, 0.6f, 0.35f}, {0.95f, 0.5f, 0.15f, 1});
+engine::Button& MakeButton(engine::World& world, engine::SceneObject& parent, const char* name, Vec2 anchor, Vec2 position,
+                           engine::Vec4 color) {
+  auto& rect = UiElement(world, name, parent, anchor, {360, 150}, position);
+  rect.GetSceneObject().AddComponent<engine::Image>().color = color;
+  Label(world, rect.GetSceneObject(), name, 64);
+  return rect.GetSceneObject().AddComponent<engine::Button>();
+}
 
-  std::vector<engine::Ref<engine::MeshRenderer>> cars{
-      Car(world, "A1", {-2.4f, 0, 2.6f}, 0, {0.9f, 0.25f, 0.25f, 1}),
-      Car(world, "A2", {-0.0f, 0, 2.6f}, 0, {0.25f, 0.5f, 0.95f, 1}),
-      Car(world, "B1", {0.2f, 0, -2.2f}, 90, {0.95f, 0.8f, 0.2f, 1}),
-      Car(world, "B2", {2.4f, 0, 1.4f}, 180, {0.35f, 0.8f, 0.45f, 1}),
-  };
+// Keeps the level being played and builds it.
+struct Playground {
+  std::shared_ptr<LevelMaster> levels;
+  engine::Ref<Main::StageProvider> provider;
+  engine::Ref<engine::Text> header;
+  engine::Ref<engine::Button> next;
+  int level = 1;
+
+  void Build() {
+    if (!provider || !levels) return;
+    Main::Stage& stage = provider->CreateStage(levels->Get(level));
+    stage.Initialize();
+    if (header) header->SetText("Level " + std::to_string(level));
+  }
+};
+
+void BuildMain(engine::World& world) {
+  Main::RegisterGameLayers();
+  CreateLotCamera(world);
+
+  world.CreateObject("Particle Provider").AddComponent<Wirra::Game::ParticleProvider>(ParticleEffects::EmotionParticleInfos());
+
+  auto playground = std::make_shared<Playground>();
+  auto& providerObject = world.CreateObject("Stage Provider");
+  playground->provider = engine::Ref<Main::StageProvider>(&providerObject.AddComponent<Main::StageProvider>());
+  auto& taps = providerObject.AddComponent<LotTapController>();
+  taps.SetStageProvider(playground->provider.Get());
 
   auto& canvasObject = world.CreateObject("Canvas");
   canvasObject.AddComponent<engine::Canvas>();
-  auto& panel = UiElement(world, "Header", canvasObject, {0.5f, 1}, {1000, 200}, {0, -140});
-  panel.GetSceneObject().AddComponent<engine::Image>().color = {0.1f, 0.12f, 0.16f, 0.85f};
-  auto& title = UiElement(world, "Title", panel.GetSceneObject(), {0.5f, 0.5f}, {960, 160}, {0, 0});
-  auto& titleText = title.GetSceneObject().AddComponent<engine::Text>();
-  titleText.SetText("Velmora Parking");
-  titleText.SetFontSize(90);
+  // A transparent full-screen area that catches taps on the lot, under the buttons.
+  auto& area = UiElement(world, "Input", canvasObject, {0, 0}, {0, 0}, {0, 0});
+  area.SetAnchors({0, 0}, {1, 1});
+  area.GetSceneObject().AddComponent<engine::Image>().color = {0, 0, 0, 0};
+  area.GetSceneObject().AddComponent<engine::PointerTrigger>();
+  auto& input = area.GetSceneObject().AddComponent<Main::InputUI>();
+  engine::Ref<LotTapController> tapRef(taps);
+  input.OnPointerDown = [tapRef](const engine::PointerEventData& e) {
+    if (tapRef) tapRef->OnPointerDown(e);
+  };
 
-  auto& buttonRect = UiElement(world, "Button", canvasObject, {0.5f, 0}, {560, 170}, {0, 230});
-  buttonRect.GetSceneObject().AddComponent<engine::Image>().color = {0.98f, 0.62f, 0.12f, 1};
-  auto& button = buttonRect.GetSceneObject().AddComponent<engine::Button>();
-  auto& buttonLabel = UiElement(world, "Label", buttonRect.GetSceneObject(), {0.5f, 0.5f}, {540, 150}, {0, 0});
-  auto& buttonText = buttonLabel.GetSceneObject().AddComponent<engine::Text>();
-  buttonText.SetText("Highlight");
-  buttonText.SetFontSize(72);
+  auto& headerRect = UiElement(world, "Header", canvasObject, {0.5f, 1}, {1000, 190}, {0, -130});
+  headerRect.GetSceneObject().AddComponent<engine::Image>().color = {0.1f, 0.12f, 0.16f, 0.85f};
+  playground->header = engine::Ref<engine::Text>(&Label(world, headerRect.GetSceneObject(), "Level 1", 84));
 
-  // Each click moves the outline to the next car.
-  auto selected = std::make_shared<int>(-1);
-  engine::Ref<engine::Text> titleRef(titleText);
-  button.onClick.AddListener([cars, selected, titleRef] {
-    if (*selected >= 0 && cars[static_cast<size_t>(*selected)]) cars[static_cast<size_t>(*selected)]->outline = false;
-    *selected = (*selected + 1) % static_cast<int>(cars.size());
-    if (auto* car = cars[static_cast<size_t>(*selected)].Get()) {
-      car->outline = true;
-      car->outlineColor = {1, 1, 1, 1};
-      car->outlineWidth = 0.08f;
-      if (titleRef) titleRef->SetText(car->GetSceneObject().Parent()->Name());
-    }
+  auto& retry = MakeButton(world, canvasObject, "Retry", {0, 0}, {230, 170}, {0.35f, 0.4f, 0.5f, 1});
+  auto& next = MakeButton(world, canvasObject, "Next", {1, 0}, {-230, 170}, {0.98f, 0.62f, 0.12f, 1});
+  playground->next = engine::Ref<engine::Button>(next);
+  retry.onClick.AddListener([playground] { playground->Build(); });
+  next.onClick.AddListener([playground] {
+    ++playground->level;
+    playground->Build();
   });
+
+  try {
+    playground->levels = std::make_shared<LevelMaster>(LevelMaster::Load());
+    playground->Build();
+  } catch (const std::exception& error) {
+    engine::Logger::Error(std::string("cannot load the levels: ") + error.what());
+    if (playground->header) playground->header->SetText("No levels");
+  }
 }
 
 }  // namespace
 
-void RegisterScenes() { engine::World::RegisterScene(kMainSceneName, BuildDemoLot); }
+void RegisterScenes() { engine::World::RegisterScene(kMainSceneName, BuildMain); }
 
 }  // namespace Velmora
