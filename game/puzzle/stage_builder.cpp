@@ -205,12 +205,20 @@ engine::SmoothPath& BuildRoad(World& world, SceneObject& parent, const RoadDescr
 }
 
 void BuildHand(World& world, SceneObject& hand) {
-  // A pointing finger: a rounded palm with the finger below it, tilted towards the target.
+  // A pointing hand lying almost flat, finger towards the top of the screen and the fingertip a
+  // little above the hand object's position, so from the camera it reads as a whole hand floating
+  // over the roof of the car (or the space) it points at.
   const Vec4 skin(1.0f, 0.86f, 0.72f, 1);
-  Part(world, hand, "Palm", engine::MeshKind::RoundedBox, {0, 0.32f, 0.08f}, {0.32f, 0.34f, 0.14f}, skin).cornerRadius = 0.4f;
-  Part(world, hand, "Finger", engine::MeshKind::Cylinder, {0, 0.08f, 0.02f}, {0.09f, 0.28f, 0.09f}, skin);
-  Part(world, hand, "Tip", engine::MeshKind::Sphere, {0, -0.06f, 0.02f}, {0.1f, 0.1f, 0.1f}, skin);
-  hand.GetTransform().SetLocalEulerAngles({-20, 0, 0});
+  auto& model = world.CreateObject("Model", &hand);
+  model.GetTransform().SetLocalPosition({0, 0.45f, 0});
+  model.GetTransform().SetLocalEulerAngles({-70, 0, 0});
+  model.GetTransform().SetLocalScale(Vec3(1.3f));
+  Part(world, model, "Palm", engine::MeshKind::RoundedBox, {0, 0.55f, 0.1f}, {0.46f, 0.5f, 0.2f}, skin).cornerRadius = 0.4f;
+  Part(world, model, "Finger", engine::MeshKind::Cylinder, {0, 0.16f, 0.03f}, {0.13f, 0.42f, 0.13f}, skin);
+  Part(world, model, "Tip", engine::MeshKind::Sphere, {0, -0.05f, 0.03f}, {0.14f, 0.14f, 0.14f}, skin);
+  Part(world, model, "Thumb", engine::MeshKind::Cylinder, {0.24f, 0.5f, 0.12f}, {0.11f, 0.3f, 0.11f}, skin)
+      .GetTransform()
+      .SetLocalEulerAngles({0, 0, 40});
 }
 
 }  // namespace
