@@ -1,0 +1,84 @@
+// The authored levels' costs: one frame of a level at its start (roads probing, the loop queue
+// rolling, presentation parts updating), and a whole level replayed headless from build to its
+// last drive, which is what the level tests pay per level and the level checker per state.
+#include "engine/app/headless_runner.h"
+#include "engine/core/log.h"
+#include "engine/platform/json_asset.h"
+#include "game/puzzle/car_core.h"
+#include "game/puzzle/game_layers.h"
+#include "game/puzzle/level_master.h"
+#include "game/puzzle/parking_space.h"
+#include "game/puzzle/stage.h"
+#include "game/puzzle/stage_builder.h"
+#include "game/puzzle/stage_description.h"
+#include "game/puzzle/stage_provider.h"
+
+#include <benchmark/benchmark.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using namespace Velmora::Main;
+
+std::filesystem::path Level(const char* name) { return engine::AssetsFolder() / "levels" / name; }
+
+struct Lot {
+  engine::HeadlessRunner runner;
+  StageProvider* provider = nullptr;
+  Velmora::LevelData level;
+  explicit Lot(const char* file) {
+    engine::Logger::SetConsoleEnabled(false);
+    RegisterGameLayers();
+    provider = &runner.GetWorld().CreateObject("provider").AddComponent<StageProvider>();
+    level = Velmora::LevelData(MakeStageTemplate(StageDescription::Load(Level(file))));
+  }
+  Stage& Build() {
+    Stage& stage = provider->CreateStage(level);
+    stage.Initialize();
+    return stage;
+  }
+  template <class T>
+  T& Find(ParkingNo number) {
+    for (T* t : runner.GetWorld().FindObjectsOfType<T>())
+      if (t->GetParkingNo() == number) return *t;
+    throw std::logic_error("missing " + ToString(number));
+  }
+};
+
+// The finale's first frames: seven cars, the loop queue and the side road rolling up.
+void BM_FinaleFrame(benchmark::State& state) {
+  Lot lot("level_10.json");
+  lot.Build();
+  lot.runner.RunFrames(1);
+  for (auto _ : state) lot.runner.RunFrames(1);
+}
+BENCHMARK(BM_FinaleFrame)->Unit(benchmark::kMicrosecond);
+
+// The finale from its build to its last drive along its shortest (nine-move) solution.
+void BM_FinaleReplay(benchmark::State& state) {
+  Lot lot("level_10.json");
+  const std::vector<std::pair<ParkingNo, ParkingNo>> moves = {
+      {ParkingNo::C2, ParkingNo::E1}, {ParkingNo::B1, ParkingNo::B1}, {ParkingNo::B2, ParkingNo::B2},
+      {ParkingNo::C1, ParkingNo::C1}, {ParkingNo::C2, ParkingNo::C2}, {ParkingNo::E2, ParkingNo::E1},
+      {ParkingNo::A1, ParkingNo::A1}, {ParkingNo::E2, ParkingNo::E2}, {ParkingNo::E1, ParkingNo::E1}};
+  bool completed = false;
+  for (auto _ : state) {
+    Stage& stage = lot.Build();
+    for (auto [carNumber, spaceNumber] : moves) {
+      CarCore& car = lot.Find<CarCore>(carNumber);
+      lot.runner.RunUntil([&] { return car.IsInParking() && !car.IsMoving(); }, 600);
+      ParkingSpace& space = lot.Find<ParkingSpace>(spaceNumber);
+      space.Select();
+      car.BeginMove(space);
+      lot.runner.RunUntil([&] { return !car.IsMoving(); }, 600);
+    }
+    lot.runner.RunFrames(1);
+    completed = stage.IsCompleted();
+  }
+  if (!completed) state.SkipWithError("the recorded solution did not complete the finale");
+}
+BENCHMARK(BM_FinaleReplay)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,91 @@
+// One stage played headless through the real builder, roads, navigation and car mover, as a
+// level checker needs it: build it afresh, play moves (a car number sent to a space number) the
+// way the game's taps do, wait until everything on the lot stands still, and ask which spaces a
+// car could reach from where everything stands now.
+#pragma once
+
+#include "engine/app/headless_runner.h"
+#include "engine/core/world.h"
+#include "game/puzzle/parking_no.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Velmora::Main {
+class CarCore;
+class ParkingSpace;
+class Stage;
+class StageProvider;
+}  // namespace Velmora::Main
+
+namespace Velmora::Tools {
+
+struct Move {
+  Main::ParkingNo car = Main::ParkingNo::Free;
+  Main::ParkingNo space = Main::ParkingNo::Free;
+  bool operator==(const Move&) const = default;
+};
+
+std::string ToString(const Move& move);
+std::string ToString(const std::vector<Move>& moves);
+
+enum class MoveOutcome {
+  Parked,    // the car drove to the space
+  Refused,   // the drive was refused (the car's miss-take)
+  NotReady,  // the car is not waiting in the parking area (still on its road, or driving)
+  Unknown,   // no such car or space
+  Stuck,     // the drive did not end within the frame budget
+};
+
+const char* ToString(MoveOutcome outcome);
+
+// Where every car stands: for each car (in the stage's order) the index of the space it stands
+// in, or -1 while it has none (still on its road or waiting at the road's end). Cars on a road
+// arrive in a fixed order and stop only for what stands in their way, so this says everything
+// about the state of a lot that has come to rest.
+using StateKey = std::vector<int>;
+
+class StageSession {
+ public:
+  explicit StageSession(std::shared_ptr<const engine::ObjectTemplate> stage);
+  ~StageSession();
+  StageSession(const StageSession&) = delete;
+  StageSession& operator=(const StageSession&) = delete;
+
+  // Destroys the stage in play, builds a fresh one, initialises it and lets the roads deliver
+  // their front cars. False when the lot does not come to rest.
+  bool Reset();
+  // Sends the car to the space as a tap on the space does, then waits until the drive has
+  // ended and the roads have moved their queues up.
+  MoveOutcome Play(const Move& move);
+  // Spaces (indices) the car could drive to now: the same search the mover makes before a
+  // drive, for each space no car stands in.
+  std::vector<int> ReachableSpaces(int carIndex);
+
+  StateKey Key() const;
+  bool IsCompleted() const;
+  bool IsWaiting(int carIndex) const;  // in the parking area and not driving
+
+  const std::vector<Main::CarCore*>& Cars() const { return _cars; }
+  const std::vector<Main::ParkingSpace*>& Spaces() const { return _spaces; }
+  int CarIndex(Main::ParkingNo number) const;
+  int SpaceIndex(Main::ParkingNo number) const;
+  engine::World& GetWorld() { return _runner.GetWorld(); }
+  uint64_t FramesRun() const { return _framesRun; }
+
+ private:
+  // Steps until no car drives and nothing has moved for two frames in a row.
+  bool Settle(int maxFrames);
+  std::vector<engine::Vec3> CarPositions() const;
+
+  std::shared_ptr<const engine::ObjectTemplate> _template;
+  engine::HeadlessRunner _runner;
+  Main::StageProvider* _provider = nullptr;
+  Main::Stage* _stage = nullptr;
+  std::vector<Main::CarCore*> _cars;
+  std::vector<Main::ParkingSpace*> _spaces;
+  uint64_t _framesRun = 0;
+};
+
+}  // namespace Velmora::Tools
