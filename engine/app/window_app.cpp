@@ -19,10 +19,54 @@
 #include <stdexcept>
 #include <thread>
 
+#ifdef __linux__
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <time.h>
+#include <unistd.h>
+#endif
+
 namespace engine {
 namespace {
 
 std::atomic<bool> g_signalQuit{false};
+
+// Set when the first frame of the process has been presented, so the start-up time is logged once.
+bool g_firstFramePresented = false;
+// Captured while the program is loaded: the fallback measure of "process start".
+const auto g_loadTime = std::chrono::steady_clock::now();
+
+// Seconds since the process started. On Linux the kernel's start time also covers the dynamic
+// loader and static initialisers, which happen before anything of ours runs; elsewhere the
+// time since this file's statics were initialised.
+double SecondsSinceProcessStart() {
+#ifdef __linux__
+  std::ifstream file("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // The command name in parentheses may hold spaces, so fields are counted after its ')':
+  // starttime (clock ticks since boot) is field 22 overall, the 20th after the name.
+  auto close = stat.rfind(')');
+  timespec boot{};
+  long ticksPerSecond = sysconf(_SC_CLK_TCK);
+  if (close != std::string::npos && ticksPerSecond > 0 && clock_gettime(CLOCK_BOOTTIME, &boot) == 0) {
+    std::istringstream fields(stat.substr(close + 1));
+    std::string field;
+    int read = 0;
+    while (read < 20 && fields >> field) ++read;
+    char* end = nullptr;
+    double ticks = read == 20 ? std::strtod(field.c_str(), &end) : 0;
+    if (end && end != field.c_str() && *end == '\0') {
+      double started = ticks / static_cast<double>(ticksPerSecond);
+      double now = static_cast<double>(boot.tv_sec) + static_cast<double>(boot.tv_nsec) * 1e-9;
+      if (now >= started) return now - started;
+    }
+  }
+#endif
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - g_loadTime).count();
+}
 
 extern "C" void OnTerminationSignal(int) { g_signalQuit = true; }
 
@@ -226,6 +270,10 @@ bool WindowApp::RunFrame(double deltaSeconds) {
     }
   }
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+  if (!g_firstFramePresented) {
+    g_firstFramePresented = true;
+    Logger::Message(fmt::format("first frame presented after {:.0f} ms", SecondsSinceProcessStart() * 1000));
+  }
   return true;
 }
 

@@ -126,9 +126,22 @@ void Renderer::DrawMeshes(World& world, const Camera& camera, const Mat4& viewPr
   // Camera space looks down +Z with +X right, a mirror of GL's usual view, so faces wound
   // counter-clockwise seen from outside arrive clockwise on the screen.
   glFrontFace(GL_CW);
-  glEnable(GL_STENCIL_TEST);
-  glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glStencilFunc(GL_ALWAYS, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  glStencilMask(0xFF);
+  // Switched per draw only when it changes.
+  int stencilOn = -1, blendOn = -1;
+  auto setStencil = [&](bool on) {
+    if (stencilOn == static_cast<int>(on)) return;
+    stencilOn = on;
+    on ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST);
+  };
+  auto setBlend = [&](bool on) {
+    if (blendOn == static_cast<int>(on)) return;
+    blendOn = on;
+    on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+  };
 
   std::vector<MeshRenderer*> outlined;
   _lit.Use();
@@ -145,14 +158,17 @@ void Renderer::DrawMeshes(World& world, const Camera& camera, const Mat4& viewPr
     auto it = _meshes.find(key);
     if (it == _meshes.end()) it = _meshes.emplace(key, GpuMesh(BuildMesh(*renderer))).first;
     Mat4 model = renderer->GetTransform().LocalToWorld();
-    // Outlined objects mark the stencil so their hull is only drawn around them.
-    glStencilFunc(GL_ALWAYS, renderer->outline ? 1 : 0, 0xFF);
-    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    glStencilMask(renderer->outline ? 0xFF : 0x00);
+    // Outlined objects mark the stencil so their hull is only drawn around them. Others neither
+    // test nor write it, so the stencil stage stays off for them: on a software rasteriser that
+    // is per-pixel work saved.
+    setStencil(renderer->outline);
     _lit.Set("uModel", model);
     _lit.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(model)));
     _lit.Set("uColor", renderer->material.color);
     GLuint texture = TextureNamed(renderer->material.texture);
+    // An opaque, untextured colour blends to exactly itself, so blending, which reads back every
+    // covered pixel, is switched off for it.
+    setBlend(texture != _white || renderer->material.color.a < 1.0f);
     _lit.Set("uHasTexture", texture != _white ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, texture);
     it->second.Draw();
@@ -166,6 +182,8 @@ void Renderer::DrawMeshes(World& world, const Camera& camera, const Mat4& viewPr
     // itself is not, and not hidden by what stands in front of it.
     _flat.Use();
     _flat.Set("uViewProjection", viewProjection);
+    setStencil(true);
+    setBlend(true);
     glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
     glStencilMask(0x00);
     glDepthMask(GL_FALSE);
@@ -187,6 +205,7 @@ void Renderer::DrawMeshes(World& world, const Camera& camera, const Mat4& viewPr
   glStencilMask(0xFF);
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
 }
 
 void Renderer::DrawParticles(World& world, const Camera& camera, const Mat4& viewProjection) {
