@@ -1,24 +1,27 @@
 // Renderer costs on a busy lot: 20 cars (rounded body, cabin and a roof number; one outlined),
 // 30 box obstacles on the asphalt, and a HUD of 50 UI elements (images and labels on one canvas),
-// at the phone-sized 540 x 960 window. Each iteration is one Renderer::Render followed by
-// glFinish, so the time includes the GPU work and not just the command submission; on the
-// software rasteriser the two are the same CPU anyway. Run with and without multisampling,
-// because resolving four samples per pixel is a large part of a frame on a software driver.
+// at the phone-sized 540 x 960 window. BM_RenderBusyLot is one Renderer::Render followed by
+// glFinish, so the GPU's work is counted and not just the command submission;
+// BM_WholeFrameBusyLot is the app's whole frame (events, step, render, present). The game's own
+// first screen is measured the same way. Everything runs with and without multisampling,
+// because on a software rasteriser four samples per pixel cost far more than edge smoothing is
+// worth.
 //
 // Needs a display (run under Xvfb). Counters: draws = draw calls of the frame; processCpuMs =
 // CPU time of the whole process per frame, the driver's rasteriser threads included (the wall
 // time hides them when they run in parallel, the CPU budget does not).
 #include "engine/app/window_app.h"
 #include "engine/core/camera.h"
+#include "game/scenes/lot_camera.h"
 #include "engine/core/log.h"
 #include "engine/fx/mesh_renderer.h"
+#include "engine/platform/data_folder.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/world_text.h"
-#include "engine/platform/data_folder.h"
 #include "game/scenes/register_scenes.h"
 #include "game/scenes/scene_names.h"
 
@@ -51,13 +54,8 @@ engine::MeshRenderer& Block(engine::World& world, const std::string& name, engin
 }
 
 void BuildBusyLot(engine::World& world) {
-  auto& cameraObject = world.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
-  auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.backgroundColor = {0.16f, 0.2f, 0.24f, 1};
-  camera.fieldOfView = 50;
-  cameraObject.GetTransform().SetPosition({0, 15.5f, -4.2f});
-  cameraObject.GetTransform().SetEulerAngles({75, 0, 0});
+  // The game's own camera over the lot.
+  Velmora::CreateLotCamera(world);
 
   Block(world, "Asphalt", engine::MeshKind::Plane, {0, 0, 0}, {8, 1, 9}, {0.3f, 0.31f, 0.34f, 1});
 
@@ -153,17 +151,52 @@ engine::WindowApp* OpenApp(bool multisample, BenchScene scene = BenchScene::Busy
   return app.get();
 }
 
-void BM_RenderBusyLot(benchmark::State& state) {
+// The window for a benchmark, or null (and the benchmark skipped) when there is none to be had.
+engine::WindowApp* AppFor(benchmark::State& state, BenchScene scene) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("no display; run under Xvfb");
-    return;
+    return nullptr;
   }
   bool multisample = state.range(0) != 0;
-  engine::WindowApp* app = OpenApp(multisample);
+  engine::WindowApp* app = OpenApp(multisample, scene);
   if (multisample && !app->HasMultisampling()) {
     state.SkipWithError("the driver offers no multisampled window");
-    return;
+    return nullptr;
   }
+  state.SetLabel(multisample ? "4x MSAA" : "no MSAA");
+  return app;
+}
+
+void ReportFrame(benchmark::State& state, engine::WindowApp& app, double cpuSecondsUsed) {
+  const auto& stats = app.GetRenderer().LastStats();
+  state.counters["draws"] = stats.drawCalls;
+  state.counters["meshes"] = stats.meshes;
+  state.counters["particles"] = stats.particles;
+  state.counters["uiItems"] = stats.uiItems;
+  auto frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["processCpuMs"] = cpuSecondsUsed * 1000 / frames;
+}
+
+// The whole frame the app runs: events, the world's step, rendering and presenting the back
+// buffer (on X11 the software driver copies it to the window here, and a multisampled buffer is
+// resolved here too), then glFinish.
+void RunWholeFrames(benchmark::State& state, BenchScene scene) {
+  engine::WindowApp* app = AppFor(state, scene);
+  if (!app) return;
+  double cpuBefore = ProcessCpuSeconds();
+  for (auto _ : state) {
+    if (!app->RunFrame(1.0 / 30)) {
+      state.SkipWithError("the window was asked to close");
+      return;
+    }
+    glFinish();
+  }
+  ReportFrame(state, *app, ProcessCpuSeconds() - cpuBefore);
+}
+
+void BM_RenderBusyLot(benchmark::State& state) {
+  engine::WindowApp* app = AppFor(state, BenchScene::BusyLot);
+  if (!app) return;
   auto& renderer = app->GetRenderer();
   auto& world = app->GetWorld();
   double cpuBefore = ProcessCpuSeconds();
@@ -171,68 +204,14 @@ void BM_RenderBusyLot(benchmark::State& state) {
     renderer.Render(world, app->DrawableWidth(), app->DrawableHeight());
     glFinish();
   }
-  state.counters["processCpuMs"] =
-      (ProcessCpuSeconds() - cpuBefore) * 1000 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-  const auto& stats = renderer.LastStats();
-  state.counters["draws"] = stats.drawCalls;
-  state.counters["meshes"] = stats.meshes;
-  state.counters["uiItems"] = stats.uiItems;
-  state.counters["width"] = app->DrawableWidth();
-  state.SetLabel(multisample ? "4x MSAA" : "no MSAA");
+  ReportFrame(state, *app, ProcessCpuSeconds() - cpuBefore);
 }
-// The whole frame the app runs: events, the world's step, rendering and presenting the back
-// buffer (on X11 the software driver copies it to the window here, and a multisampled buffer is
-// resolved here too), then glFinish.
-void BM_WholeFrameBusyLot(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display; run under Xvfb");
-    return;
-  }
-  bool multisample = state.range(0) != 0;
-  engine::WindowApp* app = OpenApp(multisample);
-  if (multisample && !app->HasMultisampling()) {
-    state.SkipWithError("the driver offers no multisampled window");
-    return;
-  }
-  double cpuBefore = ProcessCpuSeconds();
-  for (auto _ : state) {
-    if (!app->RunFrame(1.0 / 30)) {
-      state.SkipWithError("the window was asked to close");
-      return;
-    }
-    glFinish();
-  }
-  state.counters["draws"] = app->GetRenderer().LastStats().drawCalls;
-  state.counters["processCpuMs"] =
-      (ProcessCpuSeconds() - cpuBefore) * 1000 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-  state.SetLabel(multisample ? "4x MSAA" : "no MSAA");
-}
+
+void BM_WholeFrameBusyLot(benchmark::State& state) { RunWholeFrames(state, BenchScene::BusyLot); }
+
 // The game's first screen as the player sees it on start (the first level, its tutorial hand
-// moving), frame after frame as the app runs it.
-void BM_WholeFrameGameMain(benchmark::State& state) {
-  if (!std::getenv("DISPLAY")) {
-    state.SkipWithError("no display; run under Xvfb");
-    return;
-  }
-  bool multisample = state.range(0) != 0;
-  engine::WindowApp* app = OpenApp(multisample, BenchScene::GameMain);
-  double cpuBefore = ProcessCpuSeconds();
-  for (auto _ : state) {
-    if (!app->RunFrame(1.0 / 30)) {
-      state.SkipWithError("the window was asked to close");
-      return;
-    }
-    glFinish();
-  }
-  const auto& stats = app->GetRenderer().LastStats();
-  state.counters["draws"] = stats.drawCalls;
-  state.counters["meshes"] = stats.meshes;
-  state.counters["particles"] = stats.particles;
-  state.counters["uiItems"] = stats.uiItems;
-  state.counters["processCpuMs"] =
-      (ProcessCpuSeconds() - cpuBefore) * 1000 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-  state.SetLabel(multisample ? "4x MSAA" : "no MSAA");
-}
+// moving).
+void BM_WholeFrameGameMain(benchmark::State& state) { RunWholeFrames(state, BenchScene::GameMain); }
 
 // Grouped by window so each is opened once.
 BENCHMARK(BM_RenderBusyLot)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);

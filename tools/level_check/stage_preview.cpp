@@ -3,6 +3,7 @@
 
 #include "engine/app/window_app.h"
 #include "engine/core/camera.h"
+#include "game/scenes/lot_camera.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/game_layers.h"
 #include "game/puzzle/level_master.h"
@@ -40,14 +41,8 @@ void SaveStagePreview(std::shared_ptr<const engine::ObjectTemplate> stage, const
   engine::World& world = app.GetWorld();
   Main::RegisterGameLayers();
 
-  // The game's camera: high above the lot on its near (-z) side, tilted down at 75 degrees.
-  auto& cameraObject = world.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
-  auto& camera = cameraObject.AddComponent<engine::Camera>();
-  camera.backgroundColor = {0.16f, 0.2f, 0.24f, 1};
-  camera.fieldOfView = 50;
-  cameraObject.GetTransform().SetPosition({0, 15.5f, -4.2f});
-  cameraObject.GetTransform().SetEulerAngles({75, 0, 0});
+  // The game's own camera over the lot.
+  Velmora::CreateLotCamera(world);
 
   auto& provider = world.CreateObject("Stage Provider").AddComponent<Main::StageProvider>();
   LevelData level(std::move(stage));
