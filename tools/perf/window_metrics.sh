@@ -59,6 +59,7 @@ for ((run = 1; run <= runs; ++run)); do
   home="$workdir/home-$run"
   log="$workdir/log-$run.txt"
   mkdir -p "$home"
+  : >"$log"  # exists before the game starts, so polling it never races the redirection
   start=$(now)
   # XDG_DATA_HOME would take the data folder out of the fresh HOME.
   env -u XDG_DATA_HOME HOME="$home" "$binary" >"$log" 2>&1 &
@@ -66,7 +67,7 @@ for ((run = 1; run <= runs; ++run)); do
 
   first_ms=
   while [[ -z $first_ms ]]; do
-    first_ms=$(sed -n 's/.*first frame presented after \([0-9]*\) ms.*/\1/p' "$log" | head -n1)
+    first_ms=$(sed -n 's/.*first frame presented after \([0-9]*\) ms.*/\1/p' "$log" | head -n1 || true)
     [[ -n $first_ms ]] && break
     if ! alive; then
       echo "run $run: the game ended before presenting a frame; its log:" >&2
