@@ -75,6 +75,17 @@ const std::vector<UiAnimationProperty> kProperties = {
        if (auto* g = Find<PanelGroup>(o)) g->alpha = v.x;
      },
      [](const SceneObject& o) { auto* g = Find<PanelGroup>(o); return Vec4(g ? g->alpha : 0, 0, 0, 0); }},
+    // Flags are keyed as numbers: 0.5 and above is true (Step keys suit them).
+    {"PanelGroup.blocksRaycasts",
+     [](SceneObject& o, const Vec4& v) {
+       if (auto* g = Find<PanelGroup>(o)) g->blocksRaycasts = v.x >= 0.5f;
+     },
+     [](const SceneObject& o) { auto* g = Find<PanelGroup>(o); return Vec4(g && g->blocksRaycasts ? 1 : 0, 0, 0, 0); }},
+    {"PanelGroup.interactable",
+     [](SceneObject& o, const Vec4& v) {
+       if (auto* g = Find<PanelGroup>(o)) g->interactable = v.x >= 0.5f;
+     },
+     [](const SceneObject& o) { auto* g = Find<PanelGroup>(o); return Vec4(g && g->interactable ? 1 : 0, 0, 0, 0); }},
     {"Graphic.enabled",
      [](SceneObject& o, const Vec4& v) {
        if (auto* g = Find<Graphic>(o)) g->SetEnabled(v.x > 0.5f);
