@@ -1,0 +1,28 @@
+#include "game/ui/pause_canvas.h"
+
+#include "game/kit/authored_field.h"
+#include "game/kit/task_helper.h"
+
+namespace Wirra::Game {
+
+engine::Task<PauseCanvas::Result> PauseCanvas::ShowAsync(engine::CancellationToken ct) {
+  engine::Animator& animator = RequireAuthored(_animator, "PauseCanvas", "_animator");
+  engine::Button& close = RequireAuthored(_closeButton, "PauseCanvas", "_closeButton");
+  engine::Button& resume = RequireAuthored(_resuumeButton, "PauseCanvas", "_resuumeButton");
+  engine::Button& quit = RequireAuthored(_quitButton, "PauseCanvas", "_quitButton");
+  animator.Play("Show");
+  auto waitClose = [&close](engine::CancellationToken t) { return close.OnClickAsync(t); };
+  auto waitResume = [&resume](engine::CancellationToken t) { return resume.OnClickAsync(t); };
+  auto waitQuit = [&quit](engine::CancellationToken t) { return quit.OnClickAsync(t); };
+  engine::Task<int> race = TaskHelper::WhenAnyWithCancellation(waitClose, waitResume, waitQuit, ct);
+  int index = co_await race;
+  // The dialog may have been torn down while it waited.
+  if (_animator) _animator->Play("Hide");
+  switch (index) {
+    case 1: co_return Result::Resume;
+    case 2: co_return Result::Quit;
+    default: co_return Result::Close;
+  }
+}
+
+}  // namespace Wirra::Game
