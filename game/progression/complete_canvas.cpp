@@ -39,6 +39,8 @@ engine::Task<> CompleteCanvas::RunAsync(int reward, int starRate, std::optional<
   continueButton.interactable = false;
   for (auto& star : _stars) RequireAuthored(star, "CompleteCanvas", "_stars").Initialize();
   if (present) {
+    // An earlier showing without the bar switched it off.
+    bar.GetSceneObject().SetActive(true);
     bar.Initialize(present->progress.OldRate());
   } else {
     bar.GetSceneObject().SetActive(false);
