@@ -27,8 +27,8 @@ void PresentProgressBarUI::Initialize(float rate) { Display(rate); }
 engine::Task<> PresentProgressBarUI::ShowAsync(float newRate, engine::CancellationToken ct) {
   engine::Image& mask = RequireAuthored(_maskImage, "PresentProgressBarUI", "_maskImage");
   float current = mask.FillAmount();
-  engine::TweenHandle fill = engine::Tweens::To<float>([current] { return current; }, [this](float rate) { Display(rate); },
-                                                       newRate, kFillSeconds);
+  engine::TweenHandle fill = engine::Tweens::To<float>([current] { return current; },
+                                                       [this](float rate) { Display(rate); }, newRate, kFillSeconds);
   // The bar dies with its screen; the tween must not outlive it.
   fill->SetLink(GetSceneObject());
   engine::Task<> filled = engine::AwaitCompletion(fill, ct);

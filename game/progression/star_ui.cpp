@@ -13,6 +13,8 @@ engine::Animator& StarUI::Animator() {
 
 void StarUI::Initialize() { Animator().Play("Hide"); }
 
-engine::Task<> StarUI::ShowAsync(engine::CancellationToken ct) { return PlayAndWaitAsync(Animator(), "Show", std::move(ct)); }
+engine::Task<> StarUI::ShowAsync(engine::CancellationToken ct) {
+  return PlayAndWaitAsync(Animator(), "Show", std::move(ct));
+}
 
 }  // namespace Wirra::Game

@@ -33,8 +33,8 @@ constexpr float kPopSeconds = 0.25f;
 constexpr float kCurtainSeconds = 0.35f;
 
 // A text element of its own size (as opposed to Label, which fills its parent).
-engine::Text& TextBox(engine::World& world, engine::SceneObject& parent, const std::string& name, Vec2 size, Vec2 position,
-                      const std::string& text, float fontSize, Vec4 color = Colors::kWhite) {
+engine::Text& TextBox(engine::World& world, engine::SceneObject& parent, const std::string& name, Vec2 size,
+                      Vec2 position, const std::string& text, float fontSize, Vec4 color = Colors::kWhite) {
   auto& label = UiElement(world, name, parent, kCentre, size, position).GetSceneObject().AddComponent<engine::Text>();
   label.SetText(text);
   label.SetFontSize(fontSize);
@@ -59,7 +59,7 @@ engine::SceneObject& DialogCard(engine::World& world, engine::SceneObject& scree
   auto& card = Panel(world, "Card", screen, kCentre, size, {0, 0}, Colors::kCard).GetSceneObject();
   auto& band = Panel(world, "Title Band", card, {0.5f, 1}, {size.x, 170}, {0, -85}, titleColor);
   band.raycastTarget = false;
-  Label(world, band.GetSceneObject(), title, 76, Colors::kWhite, "Title").SetFontStyle(engine::FontStyle::Bold);
+  Label(world, band.GetSceneObject(), title, 76, Colors::kWhite, "Title");
   return card;
 }
 
@@ -73,9 +73,7 @@ engine::SceneObject& StarShape(engine::World& world, const std::string& name, en
   auto& star = UiElement(world, name, parent, kCentre, {size, size}, {0, 0}).GetSceneObject();
   float side = size * 0.68f;
   Decoration(world, "Square", star, {side, side}, {0, 0}, color);
-  Decoration(world, "Turned Square", star, {side, side}, {0, 0}, color)
-      .GetTransform()
-      .SetLocalEulerAngles({0, 0, 45});
+  Decoration(world, "Turned Square", star, {side, side}, {0, 0}, color).GetTransform().SetLocalEulerAngles({0, 0, 45});
   return star;
 }
 
@@ -130,7 +128,6 @@ PresentProgressBarUI& BuildPresentBar(engine::World& world, engine::SceneObject&
   mask.fillOrigin = 0;
   mask.raycastTarget = false;
   auto& percent = Label(world, track.GetSceneObject(), "0%", 38, Colors::kWhite, "Percent");
-  percent.SetFontStyle(engine::FontStyle::Bold);
   percent.raycastTarget = false;
   GiftIcon(world, object, 96, {340, -20});
   auto& bar = object.AddComponent<PresentProgressBarUI>();
@@ -168,18 +165,15 @@ void BuildKeepPlayingChoice(engine::World& world, engine::SceneObject& card, Dia
   auto& keepImage = Panel(world, "Keep Playing", card, kCentre, {640, 250}, {0, -40}, Colors::kGreen);
   auto& keep = keepImage.GetSceneObject().AddComponent<engine::Button>();
   keep.colors.disabledColor = kDisabledTint;
-  TextBox(world, keepImage.GetSceneObject(), "Caption", {600, 90}, {0, 55}, "Keep Playing", 64)
-      .SetFontStyle(engine::FontStyle::Bold);
+  TextBox(world, keepImage.GetSceneObject(), "Caption", {600, 90}, {0, 55}, "Keep Playing", 64);
 
   auto& paid = Panel(world, "Paid", keepImage.GetSceneObject(), kCentre, {300, 96}, {0, -60}, Colors::kBar);
   paid.raycastTarget = false;
   CoinIcon(world, paid.GetSceneObject(), 70, {-90, 0});
   auto& cost = TextBox(world, paid.GetSceneObject(), "Cost", {180, 80}, {40, 0}, "0", 56, Colors::kGold);
-  cost.SetFontStyle(engine::FontStyle::Bold);
 
   auto& free = UiElement(world, "Free", keepImage.GetSceneObject(), kCentre, {300, 96}, {0, -60});
-  TextBox(world, free.GetSceneObject(), "Label", {300, 96}, {0, 0}, "Free", 60, Colors::kGold)
-      .SetFontStyle(engine::FontStyle::Bold);
+  TextBox(world, free.GetSceneObject(), "Label", {300, 96}, {0, 0}, "Free", 60, Colors::kGold);
   free.GetSceneObject().SetActive(false);
 
   dialog._paid = paid.RectTransform();
@@ -215,9 +209,7 @@ CompleteCanvas& BuildCompleteCanvas(engine::World& world, engine::SceneObject& p
 
   auto& reward = UiElement(world, "Reward", card, kCentre, {520, 150}, {0, 70}).GetSceneObject();
   CoinIcon(world, reward, 120, {-130, 0});
-  auto& rewardText = TextBox(world, reward, "Amount", {300, 130}, {60, 0}, "+0", 100, Colors::kGold);
-  rewardText.SetFontStyle(engine::FontStyle::Bold);
-  canvas._rewardText = rewardText;
+  canvas._rewardText = TextBox(world, reward, "Amount", {300, 130}, {60, 0}, "+0", 100, Colors::kGold);
 
   canvas.presentProgressBarUI = BuildPresentBar(world, card, {0, -170});
 
@@ -234,7 +226,8 @@ FailCanvas& BuildFailCanvas(engine::World& world, engine::SceneObject& parent) {
   auto& card = DialogCard(world, screen, {860, 800}, "Level Failed", Colors::kRed);
   TextBox(world, card, "Message", {780, 90}, {0, 110}, "So close! Give it another go.", 50, kMuted);
   auto& canvas = screen.AddComponent<FailCanvas>();
-  canvas._continueButton = MakeButton(world, card, "Continue", "Continue", kCentre, {0, -180}, {560, 170}, Colors::kAccent);
+  canvas._continueButton =
+      MakeButton(world, card, "Continue", "Continue", kCentre, {0, -180}, {560, 170}, Colors::kAccent);
   canvas._animator = *screen.GetComponent<engine::Animator>();
   return canvas;
 }
@@ -246,9 +239,7 @@ PresentCanvas& BuildPresentCanvas(engine::World& world, engine::SceneObject& par
   // With no picture set the icon shows as a gift box; a present's picture replaces it.
   auto& icon = GiftIcon(world, card, 300, {0, 100});
   canvas._icon = *icon.GetComponent<engine::Image>();
-  auto& amount = TextBox(world, card, "Amount", {400, 110}, {0, -130}, "", 80, Colors::kGold);
-  amount.SetFontStyle(engine::FontStyle::Bold);
-  canvas._amount = amount;
+  canvas._amount = TextBox(world, card, "Amount", {400, 110}, {0, -130}, "", 80, Colors::kGold);
   canvas._claimButton = MakeButton(world, card, "Claim", "Claim", kCentre, {0, -340}, {520, 160}, Colors::kAccent);
   canvas._animator = *screen.GetComponent<engine::Animator>();
   return canvas;
@@ -291,7 +282,7 @@ TransitionCanvas& BuildTransitionCanvas(engine::World& world, engine::SceneObjec
   auto& screen = ScreenRoot(world, "Transition Canvas", parent, CurtainStates());
   Stretched(world, "Curtain", screen).GetSceneObject().AddComponent<engine::Image>().color = kCurtain;
   auto& title = UiElement(world, "Title", screen, kCentre, {900, 300}, {0, 0}).GetSceneObject();
-  TextBox(world, title, "Name", {900, 140}, {0, 40}, "Velmora Parking", 96).SetFontStyle(engine::FontStyle::Bold);
+  TextBox(world, title, "Name", {900, 140}, {0, 40}, "Velmora Parking", 96);
   Decoration(world, "Underline", title, {360, 12}, {0, -60}, Colors::kAccent);
   auto& canvas = screen.AddComponent<TransitionCanvas>();
   canvas._animator = *screen.GetComponent<engine::Animator>();

@@ -19,9 +19,12 @@ engine::Task<PauseCanvas::Result> PauseCanvas::ShowAsync(engine::CancellationTok
   // The dialog may have been torn down while it waited.
   if (_animator) _animator->Play("Hide");
   switch (index) {
-    case 1: co_return Result::Resume;
-    case 2: co_return Result::Quit;
-    default: co_return Result::Close;
+    case 1:
+      co_return Result::Resume;
+    case 2:
+      co_return Result::Quit;
+    default:
+      co_return Result::Close;
   }
 }
 

@@ -210,16 +210,16 @@ TEST(PresentProgressTest, PlacesTheValueInItsBlockAndRatesTheFillBeforeAndAfter)
     float rate;
   };
   const Case cases[] = {
-      {0, {5}, 0, 5, 0, 0.0f, 5, 1.0f},          // a multiple of the distance ends its block
+      {0, {5}, 0, 5, 0, 0.0f, 5, 1.0f},  // a multiple of the distance ends its block
       {0, {10}, 5, 10, 0, -1.0f, 10, 1.0f},
       {0, {11}, 10, 15, 0, -2.0f, 11, 0.2f},
-      {0, {0}, 0, 5, 0, 0.0f, 0, 0.0f},          // nothing completed yet
-      {3, {7}, 5, 10, 3, -0.4f, 7, 0.4f},        // the old value belongs to the block before
-      {3, {4}, 0, 5, 3, 0.6f, 4, 0.8f},          // from the completed level to the next
-      {4, {5}, 0, 5, 4, 0.8f, 5, 1.0f},          // a present is due
+      {0, {0}, 0, 5, 0, 0.0f, 0, 0.0f},    // nothing completed yet
+      {3, {7}, 5, 10, 3, -0.4f, 7, 0.4f},  // the old value belongs to the block before
+      {3, {4}, 0, 5, 3, 0.6f, 4, 0.8f},    // from the completed level to the next
+      {4, {5}, 0, 5, 4, 0.8f, 5, 1.0f},    // a present is due
       {5, {6}, 5, 10, 5, 0.0f, 6, 0.2f},
-      {3, {7, 8}, 5, 10, 7, 0.4f, 8, 0.6f},      // the old value is the one before the last move
-      {2, {-3}, 0, 5, 2, 0.4f, 0, 0.0f},         // held inside its block
+      {3, {7, 8}, 5, 10, 7, 0.4f, 8, 0.6f},  // the old value is the one before the last move
+      {2, {-3}, 0, 5, 2, 0.4f, 0, 0.0f},     // held inside its block
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("built with " + std::to_string(c.built) + ", moved to " + std::to_string(c.moves.back()));
@@ -251,7 +251,7 @@ TEST_F(ResultScreensTest, BarShowsTheTruncatedPercentageAndRunsToANewRate) {
     const char* label;
     float fill;
   };
-  const Case cases[] = {{1.0f, "100%", 1.0f}, {0.0f, "0%", 0.0f}, {0.8f, "80%", 0.8f},
+  const Case cases[] = {{1.0f, "100%", 1.0f}, {0.0f, "0%", 0.0f},      {0.8f, "80%", 0.8f},
                         {0.6f, "60%", 0.6f},  {0.999f, "99%", 0.999f}, {-0.4f, "0%", 0.0f}};
   for (const Case& c : cases) {
     Bar().Initialize(c.rate);

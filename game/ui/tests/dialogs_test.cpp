@@ -60,14 +60,22 @@ class DialogsTest : public ::testing::Test {
   };
   std::vector<Dialog> Dialogs() {
     return {
-        {"pause", [this](CancellationToken ct) { return AsInt(pause->ShowAsync(ct)); }, pause->_animator.Get(),
+        {"pause",
+         [this](CancellationToken ct) { return AsInt(pause->ShowAsync(ct)); },
+         pause->_animator.Get(),
          {pause->_closeButton.Get(), pause->_resuumeButton.Get(), pause->_quitButton.Get()}},
-        {"settings", [this](CancellationToken ct) { return AsInt(settings->ShowAsync(true, ct)); },
-         settings->_animator.Get(), {settings->_closeButton.Get(), settings->_homeButton.Get()}},
-        {"slots full", [this](CancellationToken ct) { return AsInt(slotFull->ShowAsync(150, false, ct)); },
-         slotFull->_animator.Get(), {slotFull->_closeButton.Get(), slotFull->_keepPlayingButton.Get()}},
-        {"time up", [this](CancellationToken ct) { return AsInt(timeUp->ShowAsync(0, true, ct)); },
-         timeUp->_animator.Get(), {timeUp->_closeButton.Get(), timeUp->_keepPlayingButton.Get()}},
+        {"settings",
+         [this](CancellationToken ct) { return AsInt(settings->ShowAsync(true, ct)); },
+         settings->_animator.Get(),
+         {settings->_closeButton.Get(), settings->_homeButton.Get()}},
+        {"slots full",
+         [this](CancellationToken ct) { return AsInt(slotFull->ShowAsync(150, false, ct)); },
+         slotFull->_animator.Get(),
+         {slotFull->_closeButton.Get(), slotFull->_keepPlayingButton.Get()}},
+        {"time up",
+         [this](CancellationToken ct) { return AsInt(timeUp->ShowAsync(0, true, ct)); },
+         timeUp->_animator.Get(),
+         {timeUp->_closeButton.Get(), timeUp->_keepPlayingButton.Get()}},
     };
   }
 
