@@ -34,7 +34,8 @@ void PowerUpsUI::Update() {
 }
 
 void PowerUpsUI::OnButtonClicked() {
-  if (_coolTime > 0) return;
+  // Frame times are float steps: thirty frames of 1/30 s must count as the full second.
+  if (_coolTime > 1e-4f) return;
   _coolTime = ClickDuration;
   if (OnClick) OnClick();
 }
