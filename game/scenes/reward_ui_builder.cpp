@@ -1,5 +1,7 @@
 // The authored look of the reward pieces: flat colours, round shapes from stacked soft dots, and
-// text sized to read on a 540 x 960 window (half the canvas's reference size).
+// text sized to read on a 540 x 960 window (half the canvas's reference size). Labels keep the
+// regular style: the renderer draws every style with the regular glyphs, and bold metrics would
+// pull centred text off centre.
 #include "game/scenes/reward_ui_builder.h"
 
 #include "engine/fx/particle_system.h"
@@ -53,7 +55,6 @@ engine::Text& CounterLabel(engine::World& world, engine::SceneObject& parent, Ve
   rect.SetAnchoredPosition(position);
   auto& label = rect.GetSceneObject().AddComponent<engine::Text>();
   label.SetFontSize(fontSize);
-  label.SetFontStyle(engine::FontStyle::Bold);
   label.alignment = alignment;
   label.raycastTarget = false;
   return label;
@@ -138,7 +139,7 @@ std::shared_ptr<const engine::AnimatorController> RewardStates() {
 }
 
 Main::MissionTargetUI& BuildMissionTarget(engine::World& world, engine::SceneObject& gauge) {
-  auto& rect = UiElement(world, "Target", gauge, {0.44f, 0.56f}, {120, 120}, {330, 0});
+  auto& rect = UiElement(world, "Target", gauge, {0.4f, 0.56f}, {120, 120}, {320, 0});
   Main::MissionTargetUI& target = rect.GetSceneObject().AddComponent<Main::MissionTargetUI>();
   target._icon = Disc(world, "Icon", rect.GetSceneObject(), {0.5f, 0.5f}, {120, 120}, {0, 0}, Colors::kGold);
   Disc(world, "Shine", rect.GetSceneObject(), {0.5f, 0.5f}, {50, 50}, {-12, 12}, Colors::kWhite);
@@ -160,7 +161,6 @@ Main::MissionRewardUI& BuildMissionReward(engine::World& world, engine::SceneObj
   Label(world, ribbon.GetSceneObject(), "REWARD", 24);
   Disc(world, "Badge", badge, {0.5f, 0.5f}, {130, 130}, {0, 0}, Colors::kAccent);
   reward._text = Label(world, badge, "\u00d70", 46, Colors::kWhite, "Amount");
-  reward._text->SetFontStyle(engine::FontStyle::Bold);
   reward._getParticle = Sparkle(world, badge, Colors::kAccent, 14);
   reward._rewardCenterPoint = centerPoint;
   reward._ribbon = ribbonRect;
@@ -172,7 +172,7 @@ Main::MissionUI& BuildMissionPanel(engine::World& world, engine::SceneObject& ho
   engine::Image& card = Panel(world, "Mission", home, {0.5f, 0.52f}, {920, 380}, {0, 0}, Colors::kCard);
   engine::SceneObject& panel = card.GetSceneObject();
   auto& caption = UiElement(world, "Caption", panel, {0.5f, 1.0f}, {860, 70}, {0, -50});
-  Label(world, caption.GetSceneObject(), "Collect stars", 44, Colors::kGold).SetFontStyle(engine::FontStyle::Bold);
+  Label(world, caption.GetSceneObject(), "Collect stars", 44, Colors::kGold);
 
   // Behind everything else of the panel, lit while the reward is presented.
   auto& glow = Panel(world, "Reward Glow", panel, {0.5f, 0.5f}, {420, 420}, {0, 0}, Vec4(Colors::kGold.r, Colors::kGold.g, Colors::kGold.b, 0));
@@ -184,7 +184,7 @@ Main::MissionUI& BuildMissionPanel(engine::World& world, engine::SceneObject& ho
   engine::SceneObject& gaugeObject = gaugeRect.GetSceneObject();
   Main::MissionGaugeUI& gauge = gaugeObject.AddComponent<Main::MissionGaugeUI>();
 
-  engine::Image& bar = Panel(world, "Bar", gaugeObject, {0.44f, 0.56f}, {560, 50}, {0, 0}, Colors::kBar);
+  engine::Image& bar = Panel(world, "Bar", gaugeObject, {0.4f, 0.56f}, {520, 50}, {0, 0}, Colors::kBar);
   auto& fill = Stretched(world, "Fill", bar.GetSceneObject());
   fill.GetSceneObject().AddComponent<engine::Image>().color = Colors::kGold;
   auto& slider = bar.GetSceneObject().AddComponent<engine::Slider>();
@@ -194,7 +194,7 @@ Main::MissionUI& BuildMissionPanel(engine::World& world, engine::SceneObject& ho
   slider.SetValueWithoutNotify(0);
   gauge._slider = slider;
 
-  auto& count = UiElement(world, "Progress", gaugeObject, {0.44f, 0.56f}, {560, 60}, {0, -70});
+  auto& count = UiElement(world, "Progress", gaugeObject, {0.4f, 0.56f}, {520, 60}, {0, -70});
   gauge._text = Label(world, count.GetSceneObject(), "0/0", 40);
   gauge._missionTargetUI = BuildMissionTarget(world, gaugeObject);
 
@@ -247,7 +247,7 @@ Main::PowerUpsUI& BuildPowerUpButton(engine::World& world, engine::SceneObject& 
   engine::SceneObject& buttonObject = face.GetSceneObject();
   auto& button = buttonObject.AddComponent<engine::Button>();
   auto& glyph = UiElement(world, "Glyph", buttonObject, {0.5f, 0.5f}, {180, 80}, {0, 0});
-  Label(world, glyph.GetSceneObject(), teleport ? "TELE" : "FLY", 52).SetFontStyle(engine::FontStyle::Bold);
+  Label(world, glyph.GetSceneObject(), teleport ? "TELE" : "FLY", 52);
 
   engine::Image& badge = Disc(world, "Badge", buttonObject, {0.85f, 0.85f}, {86, 86}, {0, 0}, Colors::kRed);
   engine::Text& count =
@@ -266,7 +266,6 @@ Main::PowerUpsUI& BuildPowerUpButton(engine::World& world, engine::SceneObject& 
   Panel(world, "Keyhole", lock, {0.5f, 0.5f}, {12, 24}, {0, 6}, kLocked);
   auto& levelRect = UiElement(world, "Level", lock, {0.5f, 0.5f}, {180, 50}, {0, -56});
   engine::Text& level = Label(world, levelRect.GetSceneObject(), "LVL 1", 38);
-  level.SetFontStyle(engine::FontStyle::Bold);
 
   Main::PowerUpsUI& powerUp = root.AddComponent<Main::PowerUpsUI>();
   powerUp._button = button;
@@ -322,7 +321,7 @@ Main::HomeUI& BuildHomeScreen(engine::World& world, engine::SceneObject& parent)
   root.AddComponent<engine::Image>().color = Vec4(0.05f, 0.07f, 0.12f, 0.55f);
 
   auto& title = UiElement(world, "Title", root, {0.5f, 0.8f}, {1000, 170}, {0, 0});
-  Label(world, title.GetSceneObject(), "Velmora Parking", 104, Colors::kGold).SetFontStyle(engine::FontStyle::Bold);
+  Label(world, title.GetSceneObject(), "Velmora Parking", 104, Colors::kGold);
 
   Main::MissionUI& mission = BuildMissionPanel(world, root);
 
@@ -331,7 +330,6 @@ Main::HomeUI& BuildHomeScreen(engine::World& world, engine::SceneObject& parent)
 
   engine::Button& play = MakeButton(world, root, "Play Button", "Level 1", {0.5f, 0.2f}, {0, 0}, {600, 180}, Colors::kGreen);
   auto* playLabel = play.GetSceneObject().FindChild("Label")->GetComponent<engine::Text>();
-  playLabel->SetFontStyle(engine::FontStyle::Bold);
   Main::PlayButtonUI& playButton = play.GetSceneObject().AddComponent<Main::PlayButtonUI>();
   playButton._button = play;
   playButton._levelLabel = playLabel;
