@@ -1,0 +1,44 @@
+#include "game/ui/power_ups_tutorial_ui.h"
+
+#include "engine/rx/frame_streams.h"
+#include "game/progression/inventory_manager.h"
+#include "game/progression/save_data.h"
+
+namespace Velmora::Main {
+
+void PowerUpsTutorialUI::Start() {
+  for (const auto& definition : _powerUpsData) {
+    ItemId itemId = definition->GetItemID();
+    int defaultQty = definition->DefaultQty();
+    Own(engine::EveryValueChanged<int>([itemId] { return InventoryManager::Get(itemId); }, engine::Ref<engine::Object>(this))
+            .Subscribe([this, defaultQty](const int& count) {
+              if (count != defaultQty) Hide();
+            }));
+  }
+}
+
+void PowerUpsTutorialUI::ShowTutorial() {
+  bool shown = false;
+  for (const auto& definition : _powerUpsData) {
+    if (definition->UnlockLevel() != SaveData::Level()) continue;
+    // Overwritten whatever it was, so a replay of the unlock level grants it again.
+    InventoryManager::Set(definition->GetItemID(), definition->DefaultQty());
+    Show(definition->ButtonPosition(), definition->TutorialText());
+    shown = true;
+  }
+  if (!shown) Hide();
+}
+
+void PowerUpsTutorialUI::Show(engine::Vec2 position, const std::string& tutorialText) {
+  _target->SetAnchoredPosition(position);
+  _text->SetText(tutorialText);
+  _animator->Play("Show");
+}
+
+bool PowerUpsTutorialUI::IsShown() const { return _animator && _animator->GetCurrentStateInfo().IsName("Show"); }
+
+void PowerUpsTutorialUI::Hide() {
+  if (IsShown()) _animator->Play("Hide");
+}
+
+}  // namespace Velmora::Main
