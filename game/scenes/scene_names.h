@@ -3,6 +3,8 @@
 
 namespace Velmora {
 
+// The first scene of the game: the outside services start while it shows the game's name.
+inline constexpr const char* kSplashSceneName = "Splash";
 inline constexpr const char* kMainSceneName = "Main";
 
 }  // namespace Velmora

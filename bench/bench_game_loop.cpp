@@ -1,0 +1,123 @@
+// The whole game headless, through the real scene "Main": one frame of a level with 20 cars and
+// every screen in the scene (the in-game screen shown, the others resting), and the ten
+// authored levels played by taps from the home screen, each level's solution tapped in, through
+// the complete screens and the curtain, compared with the game time it takes.
+#include "engine/core/log.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/preference_store.h"
+#include "engine/platform/save_store.h"
+#include "game/progression/complete_canvas.h"
+#include "game/progression/home_ui.h"
+#include "game/progression/save_data.h"
+#include "game/puzzle/stage_builder.h"
+#include "game/puzzle/stage_description.h"
+#include "game/scenes/register_scenes.h"
+#include "game/scenes/scene_names.h"
+#include "game/scenes/tests/tap_player.h"
+#include "game/ui/play_button_ui.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+using namespace Velmora::Main;
+using namespace Velmora::Main::testing;
+
+// A fresh data folder per run, so the game starts at level 1 with the first-play bonus.
+struct FreshGame {
+  std::filesystem::path folder;
+  std::unique_ptr<engine::HeadlessRunner> runner;
+  std::unique_ptr<TapPlayer> player;
+
+  FreshGame() {
+    engine::Logger::SetConsoleEnabled(false);
+    folder = std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    engine::SetDataFolder(folder);
+    engine::ResetPreferences();
+    engine::SaveStore::ClearCache();
+    Velmora::RegisterScenes();
+    runner = std::make_unique<engine::HeadlessRunner>();
+    player = std::make_unique<TapPlayer>(*runner);
+    runner->Start(Velmora::kMainSceneName);
+    runner->RunFrames(1);
+  }
+  ~FreshGame() {
+    player.reset();
+    runner.reset();
+    engine::SaveStore::ClearCache();
+    engine::ResetPreferences();
+    std::filesystem::remove_all(folder);
+  }
+
+  HomeUI& Home() { return *runner->GetWorld().FindObjectOfType<HomeUI>(true); }
+  bool CurtainOpen() {
+    auto* curtain = Wirra::Game::TransitionCanvas::Instance();
+    auto info = curtain->_animator->GetCurrentStateInfo();
+    return info.IsName("Hide") && info.normalizedTime >= 1;
+  }
+  // From the home screen to the moment the curtain has opened on the first stage.
+  bool PressPlay() {
+    player->Tap(*Home()._playButtonUI->_button.Get());
+    return runner->RunUntil([&] { return player->Controller().CurrentStage() && CurtainOpen(); }, 300);
+  }
+};
+
+void BM_LevelFrameWithTwentyCars(benchmark::State& state) {
+  FreshGame game;
+  auto stage = MakeStageTemplate(StageDescription::Load(std::filesystem::path(VELMORA_BENCH_DIR) / "stages" / "twenty_cars.json"));
+  game.player->Controller()._levelMaster =
+      std::make_shared<Velmora::LevelMaster>(std::vector<Velmora::LevelData>{Velmora::LevelData(stage)}, 1);
+  if (!game.PressPlay()) {
+    state.SkipWithError("the level never started");
+    return;
+  }
+  // Let the queues roll in, then measure frames of a lot in play: roads probing, waiting cars,
+  // presentation, power-up buttons and counters, pointer dispatch over the in-game screen.
+  game.runner->RunSeconds(3);
+  for (auto _ : state) game.runner->RunFrames(1);
+  state.counters["cars"] = static_cast<double>(game.runner->GetWorld().FindObjectsOfType<CarCore>().size());
+}
+BENCHMARK(BM_LevelFrameWithTwentyCars)->Unit(benchmark::kMicrosecond);
+
+void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
+  double gameSeconds = 0, wallSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto game = std::make_unique<FreshGame>();
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    double startTime = game->runner->GetWorld().Time();
+    bool ok = game->PressPlay();
+    for (const LevelCase& level : kLevels) {
+      if (!ok) break;
+      ok = game->player->PlaySolution(level);
+      auto* complete = Wirra::Game::CompleteCanvas::Instance();
+      ok = ok && game->runner->RunUntil([&] { return complete->_continueButton->interactable; }, 600);
+      if (!ok) break;
+      engine::Ref<Stage> played(*game->player->Controller().CurrentStage());
+      game->player->Tap(*complete->_continueButton.Get());
+      // The next level's stage is built behind the curtain, which then opens on it.
+      ok = game->runner->RunUntil([&] { return !played && game->player->Controller().CurrentStage() && game->CurtainOpen(); }, 600);
+    }
+    if (!ok || Velmora::SaveData::Level() != 11) {
+      state.SkipWithError("the ten levels were not all completed by taps");
+      return;
+    }
+    gameSeconds += game->runner->GetWorld().Time() - startTime;
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    game.reset();
+    state.ResumeTiming();
+  }
+  state.counters["game_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
+  state.counters["x_realtime"] = gameSeconds / wallSeconds;
+}
+BENCHMARK(BM_TenLevelsPlayedByTaps)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "game/progression/main_scene.h"
+
+#include "game/progression/home.h"
+#include "game/progression/inventory_manager.h"
+#include "game/progression/save_data.h"
+#include "game/puzzle/game.h"
+#include "game/ui/transition_canvas.h"
+
+#include <stdexcept>
+
+namespace Velmora::Main {
+
+void MainScene::Start() {
+  // A level recorded as completed but not yet advanced (the game stopped on its complete
+  // screen) continues with the next one.
+  if (SaveData::CompletedLevel() >= SaveData::Level()) SaveData::SetLevel(SaveData::CompletedLevel() + 1);
+  if (SaveData::IsFirstPlay()) {
+    SaveData::SetIsFirstPlay(false);
+    InventoryManager::Set(ItemId::Coin, InventoryManager::Get(ItemId::Coin) + FirstPlayBonus);
+  }
+  MainLoop(GetCancellationTokenOnDestroy()).Forget();
+}
+
+engine::Task<> MainScene::MainLoop(engine::CancellationToken ct) {
+  co_await _home->HomeLoopAsync(ct);
+  auto* transition = Wirra::Game::TransitionCanvas::Instance();
+  if (!transition) throw std::logic_error("the scene has no TransitionCanvas");
+  co_await transition->ShowAsync(ct);
+  while (true) {
+    _game->Initialize();
+    _home->Hide();
+    co_await _game->GameLoopAsync(ct);
+    if (ct.IsCancellationRequested()) co_return;
+    _game->Hide();
+  }
+}
+
+}  // namespace Velmora::Main

@@ -1,0 +1,79 @@
+// The game controller: runs one level at a time. The main loop calls Initialize to build the
+// saved level's stage, awaits GameLoopAsync for the whole level and calls Hide between levels.
+// Inside a level it turns taps into car selection and parking-space choice, races the stage's
+// completion against failure, and at the end reports analytics, records progress, pays the
+// reward behind the complete screen and closes the curtain over the stage.
+#pragma once
+
+#include "engine/async/task.h"
+#include "engine/core/component.h"
+#include "engine/core/disposable.h"
+#include "engine/core/ref.h"
+#include "engine/fx/particle_system.h"
+#include "engine/rx/subject.h"
+#include "engine/ui/pointer_events.h"
+#include "game/progression/present_progress.h"
+#include "game/puzzle/car_core.h"
+#include "game/puzzle/game_result.h"
+#include "game/puzzle/level_master.h"
+#include "game/puzzle/stage.h"
+#include "game/puzzle/stage_provider.h"
+
+#include <memory>
+#include <optional>
+
+namespace Velmora {
+class PowerUpData;
+class PowerUpsData;
+}  // namespace Velmora
+
+namespace Velmora::Main {
+
+class GameUI;
+
+class Game : public engine::Component {
+ public:
+  // --- authored ---
+  std::shared_ptr<const LevelMaster> _levelMaster;
+  engine::Ref<StageProvider> _stageProvider;
+  engine::Ref<GameUI> _gameUI;
+  std::shared_ptr<const PowerUpsData> _powerUpsData;  // held for the power-up operations
+  engine::Ref<engine::ParticleSystem> _confettiParticle;
+
+  // Builds and initialises the saved level's stage; the in-game screen stays hidden.
+  void Initialize();
+  void Hide();
+  engine::Task<> GameLoopAsync(engine::CancellationToken ct);
+
+  engine::Observable<engine::Unit> OnStartGame() const { return _onStartGame.AsObservable(); }
+  void OnPointerDown(const engine::PointerEventData& event);
+  void OnClickPowerUpsButton(const PowerUpData& powerUpData);
+  // Ends the current play without a result; nothing when no play is running.
+  void OnClickRetryButton();
+
+  // For tests and tools: the stage being played (null once destroyed) and the selection.
+  Stage* CurrentStage() const { return _stage.Get(); }
+  CarCore* SelectedCar() const { return _selectedCar.Get(); }
+
+ protected:
+  void OnDestroy() override { _disposable.Dispose(); }
+
+ private:
+  void CreateStage(const LevelData& levelData);
+  void DestroyStage();
+  engine::Task<GameResult> PlayAsync(engine::CancellationSource cts);
+  bool IsComplete() const;
+  bool IsFail() const { return false; }  // the game has no failure condition
+  bool Teleport() { return false; }
+  bool Fly() { return false; }
+
+  engine::Ref<Stage> _stage;
+  engine::Ref<CarCore> _selectedCar;
+  std::optional<engine::CancellationSource> _cancellationTokenSource;
+  engine::DisposableBag _disposable;
+  std::optional<Wirra::Game::PresentProgress> _presentProgress;
+  std::optional<engine::CancellationSource> _gcts;
+  engine::Subject<engine::Unit> _onStartGame;
+};
+
+}  // namespace Velmora::Main

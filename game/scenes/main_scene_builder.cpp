@@ -1,0 +1,131 @@
+#include "game/scenes/main_scene_builder.h"
+
+#include "engine/core/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/pointer_trigger.h"
+#include "game/progression/home.h"
+#include "game/progression/home_ui.h"
+#include "game/progression/main_scene.h"
+#include "game/puzzle/game.h"
+#include "game/puzzle/game_layers.h"
+#include "game/puzzle/level_master.h"
+#include "game/puzzle/stage_provider.h"
+#include "game/scenes/lot_camera.h"
+#include "game/scenes/result_screens_builder.h"
+#include "game/scenes/reward_ui_builder.h"
+#include "game/scenes/ui_builder.h"
+#include "game/ui/confetti_effect.h"
+#include "game/ui/fps_display.h"
+#include "game/ui/game_ui.h"
+#include "game/ui/header_ui.h"
+#include "game/ui/input_ui.h"
+#include "game/ui/particle_effects.h"
+#include "game/ui/particle_provider.h"
+#include "game/ui/power_ups_data.h"
+#include "game/ui/safe_area_fitter.h"
+
+namespace Velmora::Scenes {
+namespace {
+
+// The in-game screen is shown by the level loop; it starts hidden, but only after its first
+// frame's wake-up, so its wiring and its buttons' subscriptions exist before the first level.
+class HiddenAfterStart : public engine::Component {
+ protected:
+  void Start() override { GetSceneObject().SetActive(false); }
+};
+
+Main::HeaderUI& BuildHeader(engine::World& world, engine::SceneObject& parent) {
+  auto& bar = Panel(world, "Header", parent, {0.5f, 1}, {1000, 170}, {0, -120}, Colors::kBar);
+  auto& header = bar.GetSceneObject().AddComponent<Main::HeaderUI>();
+  header._levelLabel = engine::Ref<engine::Text>(Label(world, bar.GetSceneObject(), "Level 1", 80));
+  return header;
+}
+
+Main::GameUI& BuildGameScreen(engine::World& world, engine::SceneObject& parent, Main::Game& game,
+                              const std::shared_ptr<PowerUpsData>& powerUps) {
+  auto& screen = Stretched(world, "Game Screen", parent).GetSceneObject();
+  // A transparent area under everything else of the screen that catches taps on the lot.
+  auto& area = Stretched(world, "Input", screen).GetSceneObject();
+  area.AddComponent<engine::Image>().color = Colors::kClear;
+  area.AddComponent<engine::PointerTrigger>();
+  auto& input = area.AddComponent<Main::InputUI>();
+
+  auto& gameUI = screen.AddComponent<Main::GameUI>();
+  gameUI._game = engine::Ref<Main::Game>(game);
+  gameUI._inputUI = engine::Ref<Main::InputUI>(input);
+  gameUI._header = engine::Ref<Main::HeaderUI>(BuildHeader(world, screen));
+  gameUI._retryButton = engine::Ref<engine::Button>(
+      MakeButton(world, screen, "Retry Button", "Retry", {0, 0}, {200, 170}, {300, 140}, Colors::kSlate));
+  // The buttons sit in their own layer: the one that unlocks at this level moves to the end of
+  // its siblings, and the bubble after the layer must still draw above it.
+  auto& buttons = Stretched(world, "Power-ups", screen).GetSceneObject();
+  const engine::Vec2 corner{1, 0};
+  gameUI._searchUI = engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[0], corner, {-370, 190}));
+  gameUI._undoUI = engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[1], corner, {-150, 190}));
+  gameUI._powerUpsTutorialUI =
+      engine::Ref<Main::PowerUpsTutorialUI>(BuildPowerUpsTutorial(world, screen, powerUps->All(), corner));
+  screen.AddComponent<HiddenAfterStart>();
+  return gameUI;
+}
+
+void BuildFrameRateLabel(engine::World& world, engine::SceneObject& parent) {
+  auto& rect = UiElement(world, "FPS", parent, {0, 1}, {240, 60}, {140, -40});
+  auto& fps = rect.GetSceneObject().AddComponent<Wirra::Game::FPSDisplay>();
+  fps._text = engine::Ref<engine::Text>(Label(world, rect.GetSceneObject(), "", 32));
+}
+
+}  // namespace
+
+void BuildMainScene(engine::World& world) {
+  Main::RegisterGameLayers();
+  CreateLotCamera(world);
+  world.CreateObject("Particle Provider").AddComponent<Wirra::Game::ParticleProvider>(ParticleEffects::EmotionParticleInfos());
+
+  auto powerUps = PowerUpsData::Load();
+  std::shared_ptr<const LevelMaster> levels;
+  try {
+    levels = std::make_shared<LevelMaster>(LevelMaster::Load());
+  } catch (const std::exception& error) {
+    engine::Logger::Error(std::string("cannot load the levels: ") + error.what());
+    throw;
+  }
+
+  auto& gameObject = world.CreateObject("Game");
+  auto& game = gameObject.AddComponent<Main::Game>();
+  game._levelMaster = levels;
+  game._stageProvider = engine::Ref<Main::StageProvider>(gameObject.AddComponent<Main::StageProvider>());
+  game._powerUpsData = powerUps;
+  game._confettiParticle = engine::Ref<engine::ParticleSystem>(CreateConfetti(world, {0, 2, 0}));
+
+  // Every screen sits on one panel fitted to the safe area; the curtain covers the whole screen.
+  auto& canvas = world.CreateObject("Screens");
+  canvas.AddComponent<engine::Canvas>();
+  auto& safeArea = Stretched(world, "Safe Area", canvas);
+  safeArea.GetSceneObject().AddComponent<Wirra::Game::SafeAreaFitter>().safeAreaContent = engine::Ref<engine::LayoutRect>(safeArea);
+  auto& root = safeArea.GetSceneObject();
+
+  game._gameUI = engine::Ref<Main::GameUI>(BuildGameScreen(world, root, game, powerUps));
+  auto& homeUI = BuildHomeScreen(world, root);
+  BuildCoinCounter(world, homeUI.GetSceneObject());
+  BuildCompleteCanvas(world, root);
+  BuildFailCanvas(world, root);
+  BuildPresentCanvas(world, root);
+  BuildPauseCanvas(world, root);
+  BuildSettingsCanvas(world, root);
+  BuildSlotFullCanvas(world, root);
+  BuildTimeUpCanvas(world, root);
+  BuildFrameRateLabel(world, root);
+
+  auto& curtainCanvas = world.CreateObject("Transition");
+  curtainCanvas.AddComponent<engine::Canvas>().sortingOrder = 100;
+  BuildTransitionCanvas(world, curtainCanvas);
+
+  auto& home = homeUI.GetSceneObject().AddComponent<Main::Home>();
+  home._homeUI = engine::Ref<Main::HomeUI>(homeUI);
+  auto& mainScene = world.CreateObject("Main Scene").AddComponent<Main::MainScene>();
+  mainScene._game = engine::Ref<Main::Game>(game);
+  mainScene._home = engine::Ref<Main::Home>(home);
+}
+
+}  // namespace Velmora::Scenes

@@ -1,0 +1,236 @@
+// The game end to end, headless, from a fresh data folder: the real scene "Main" with its
+// screens, stages, navigation and save file, driven only by pointer presses at screen positions.
+#include "game/scenes/tests/tap_player.h"
+
+#include "engine/platform/data_folder.h"
+#include "engine/platform/preference_store.h"
+#include "engine/platform/save_store.h"
+#include "engine/platform/sdk/analytics_service.h"
+#include "engine/platform/sdk/haptics_player.h"
+#include "game/progression/complete_canvas.h"
+#include "game/progression/home_ui.h"
+#include "game/progression/inventory_manager.h"
+#include "game/progression/save_data.h"
+#include "game/progression/star_ui.h"
+#include "game/scenes/register_scenes.h"
+#include "game/scenes/scene_names.h"
+#include "game/services/analytics_manager.h"
+#include "game/services/haptic_manager.h"
+#include "game/ui/game_ui.h"
+#include "game/ui/header_ui.h"
+#include "game/ui/play_button_ui.h"
+#include "game/ui/transition_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+using namespace Velmora;
+using namespace Velmora::Main;
+using namespace Velmora::Main::testing;
+using engine::sdk::AnalyticsService;
+
+namespace {
+
+class MainSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("velmora-main-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    engine::SetDataFolder(folder);
+    engine::ResetPreferences();
+    engine::SaveStore::ClearCache();
+    AnalyticsService::Reset();
+    engine::sdk::HapticsPlayer::Reset();
+    RegisterScenes();
+  }
+  void TearDown() override {
+    player.reset();
+    runner.reset();
+    engine::ResetPreferences();
+    engine::SaveStore::ClearCache();
+    std::filesystem::remove_all(folder);
+  }
+
+  // A process start: a new world whose first scene load runs the facades' initialisers, which
+  // read the save file from the data folder again.
+  void Launch() {
+    player.reset();
+    runner = std::make_unique<engine::HeadlessRunner>();
+    player = std::make_unique<TapPlayer>(*runner);
+    runner->Start(kMainSceneName);
+    runner->RunFrames(1);
+  }
+
+  HomeUI& Home() { return *world().FindObjectOfType<HomeUI>(true); }
+  PlayButtonUI& PlayButton() { return *Home()._playButtonUI.Get(); }
+  GameUI& InGame() { return *world().FindObjectOfType<GameUI>(true); }
+  Wirra::Game::TransitionCanvas& Curtain() { return *Wirra::Game::TransitionCanvas::Instance(); }
+  Wirra::Game::CompleteCanvas& CompleteScreen() { return *Wirra::Game::CompleteCanvas::Instance(); }
+  engine::World& world() { return runner->GetWorld(); }
+  double Now() { return world().Time(); }
+
+  // Presses play and waits until the curtain has opened on the first stage.
+  void PressPlay() {
+    player->Tap(*PlayButton()._button.Get());
+    ASSERT_TRUE(runner->RunUntil([&] { return Stage() && CurtainState() == "Hide" && CurtainDone(); }, 120));
+  }
+  Main::Stage* Stage() { return player->Controller().CurrentStage(); }
+  std::string CurtainState() { return Curtain()._animator->GetCurrentStateInfo().name; }
+  bool CurtainDone() { return Curtain()._animator->GetCurrentStateInfo().normalizedTime >= 1; }
+  std::vector<std::string> Progression() {
+    std::vector<std::string> out;
+    for (auto& e : AnalyticsService::Events())
+      if (e["type"] == "progression") out.push_back(std::to_string(e["status"].get<int>()) + ":" + e["progression01"].get<std::string>());
+    return out;
+  }
+  int SavedOnDisk(const char* key) {
+    engine::SaveSettings settings{(folder / "SaveFile.json").string()};
+    engine::SaveStore::ClearCache();
+    engine::SaveStore::CacheFile(settings);
+    int value = engine::SaveStore::Load(key, -1, settings);
+    engine::SaveStore::ClearCache();
+    engine::SaveStore::CacheFile(settings);
+    return value;
+  }
+  bool WaitForCompleteScreen() {
+    return runner->RunUntil([&] { return CompleteScreen()._animator->GetCurrentStateInfo().IsName("Show"); }, 300);
+  }
+
+  std::filesystem::path folder;
+  std::unique_ptr<engine::HeadlessRunner> runner;
+  std::unique_ptr<TapPlayer> player;
+};
+
+TEST_F(MainSceneTest, AFirstStartPlaysLevelOneByTapsPaysTheRewardAndSavesIt) {
+  Launch();
+  EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 100) << "the first-play bonus";
+  EXPECT_FALSE(SaveData::IsFirstPlay());
+  EXPECT_TRUE(Home().GetSceneObject().ActiveInHierarchy());
+  EXPECT_EQ(PlayButton()._levelLabel->GetText(), "Level 1");
+  EXPECT_FALSE(InGame().GetSceneObject().ActiveSelf());
+
+  // Play closes the curtain over the home screen, then opens it on the stage.
+  player->Tap(*PlayButton()._button.Get());
+  ASSERT_TRUE(runner->RunUntil([&] { return CurtainState() == "Show"; }, 5));
+  ASSERT_TRUE(runner->RunUntil([&] { return CurtainState() == "Hide"; }, 60)) << "the curtain never opened";
+  EXPECT_FALSE(Home().GetSceneObject().ActiveSelf());
+  EXPECT_TRUE(InGame().GetSceneObject().ActiveSelf());
+  EXPECT_EQ(InGame()._header->_levelLabel->GetText(), "Level 1");
+  ASSERT_TRUE(runner->RunUntil([&] { return CurtainDone(); }, 60));
+  EXPECT_EQ(Progression(), std::vector<std::string>{"1:1"});
+
+  ASSERT_TRUE(player->PlaySolution(kLevels[0])) << "level 1 could not be played by taps";
+  ASSERT_TRUE(runner->RunUntil([&] { return Stage()->IsCompleted(); }, 60));
+  const double completed = Now();
+  engine::ParticleSystem& confetti = *player->Controller()._confettiParticle.Get();
+  ASSERT_TRUE(runner->RunUntil([&] { return confetti.IsPlaying(); }, 60));
+  EXPECT_NEAR(Now() - completed, 0.5 + 1 / 30.0, 1.5 / 30.0) << "confetti half a second after the completion";
+  const double confettiAt = Now();
+  const int success = Tandri::Haptics::HapticTypeExtensions::GetPresetType(Tandri::Haptics::HapticType::Success);
+  ASSERT_TRUE(runner->RunUntil([&] { return !engine::sdk::HapticsPlayer::Played().empty(); }, 60));
+  EXPECT_EQ(engine::sdk::HapticsPlayer::Played(), std::vector<int>{success});
+  EXPECT_NEAR(Now() - confettiAt, 0.5, 1.5 / 30.0) << "the success haptic half a second later";
+
+  ASSERT_TRUE(WaitForCompleteScreen());
+  auto& screen = CompleteScreen();
+  EXPECT_EQ(screen._rewardText->GetText(), "+20");
+  EXPECT_EQ(SaveData::CompletedLevel(), 1) << "recorded before the screen opens";
+  EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 100) << "paid only after the screen";
+  engine::Button& next = *screen._continueButton.Get();
+  // Every star reveals; until 200 ms after the last one, continue is dead.
+  double lastStarShown = -1;
+  for (int frame = 0; frame < 120 && !next.interactable; ++frame) {
+    runner->RunFrames(1);
+    auto last = screen._stars[2]->_animator->GetCurrentStateInfo();
+    if (lastStarShown < 0 && last.IsName("Show") && last.normalizedTime >= 1) lastStarShown = Now();
+    if (!next.interactable) {
+      player->Tap(next);
+      ASSERT_EQ(SaveData::Level(), 1) << "continue worked while still dead";
+    }
+  }
+  ASSERT_TRUE(next.interactable);
+  for (auto& star : screen._stars) EXPECT_TRUE(star->_animator->GetCurrentStateInfo().IsName("Show"));
+  ASSERT_GT(lastStarShown, 0);
+  EXPECT_NEAR(Now() - lastStarShown, 0.2, 2.5 / 30.0);
+
+  player->Tap(next);
+  EXPECT_EQ(SaveData::Level(), 2);
+  EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 120);
+  EXPECT_EQ(InventoryManager::Get(ItemId::Star), 3);
+  EXPECT_EQ(SaveData::PresentCount(), 1);
+  engine::Ref<Main::Stage> levelOne(*Stage());
+  ASSERT_TRUE(runner->RunUntil([&] { return !levelOne && Stage() && CurtainState() == "Hide"; }, 120));
+  EXPECT_EQ(SavedOnDisk(SaveData::LevelKey), 2);
+  EXPECT_EQ(SavedOnDisk(SaveData::CompletedLevelKey), 1);
+  EXPECT_EQ(InGame()._header->_levelLabel->GetText(), "Level 2");
+  EXPECT_EQ(Progression(), (std::vector<std::string>{"1:1", "2:1", "1:2"}));
+
+  // Quitting and starting again finds the game where it was left, with no second bonus.
+  Launch();
+  EXPECT_EQ(PlayButton()._levelLabel->GetText(), "Level 2");
+  EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 120);
+  PressPlay();
+  EXPECT_EQ(InGame()._header->_levelLabel->GetText(), "Level 2");
+}
+
+TEST_F(MainSceneTest, RetryReportsTheFailureOncePaysNothingAndRebuildsTheSameLevel) {
+  Launch();
+  PressPlay();
+  engine::Ref<Main::Stage> first(*Stage());
+  ASSERT_TRUE(player->Play(kLevels[0].solution[0]));
+  player->Tap(*InGame()._retryButton.Get());
+  ASSERT_TRUE(runner->RunUntil([&] { return !first && Stage() && CurtainDone() && CurtainState() == "Hide"; }, 120));
+  EXPECT_EQ(SaveData::Level(), 1);
+  EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 100);
+  EXPECT_FALSE(Stage()->IsCompleted());
+  EXPECT_EQ(Progression(), (std::vector<std::string>{"1:1", "3:1"})) << "the start is reported once per level";
+  EXPECT_TRUE(engine::sdk::HapticsPlayer::Played().empty());
+
+  // Every retry is reported; the start is not reported again. This tap is released in the new
+  // play's first frame, before its race has begun, and is still a retry.
+  engine::Ref<Main::Stage> second(*Stage());
+  player->Tap(*InGame()._retryButton.Get());
+  ASSERT_TRUE(runner->RunUntil([&] { return !second && Stage() && CurtainDone() && CurtainState() == "Hide"; }, 120));
+  EXPECT_EQ(Progression(), (std::vector<std::string>{"1:1", "3:1", "3:1"}));
+}
+
+TEST_F(MainSceneTest, ARetryInTheSecondAfterCompletionDiscardsIt) {
+  Launch();
+  PressPlay();
+  ASSERT_TRUE(player->PlaySolution(kLevels[0]));
+  ASSERT_TRUE(runner->RunUntil([&] { return Stage()->IsCompleted(); }, 60));
+  runner->RunSeconds(0.3);
+  player->Tap(*InGame()._retryButton.Get());
+  ASSERT_TRUE(runner->RunUntil([&] { return Stage() && !Stage()->IsCompleted() && CurtainDone() && CurtainState() == "Hide"; }, 120));
+  EXPECT_FALSE(CompleteScreen()._animator->GetCurrentStateInfo().IsName("Show"));
+  EXPECT_EQ(SaveData::Level(), 1);
+  EXPECT_EQ(SaveData::CompletedLevel(), 0);
+  EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 100);
+  EXPECT_EQ(Progression(), (std::vector<std::string>{"1:1", "3:1"}));
+}
+
+struct RepairCase {
+  int level, completed, startsAt;
+};
+
+TEST_F(MainSceneTest, StartUpRepairsALevelRecordedButNotAdvanced) {
+  for (RepairCase c : {RepairCase{7, 7, 8}, RepairCase{7, 6, 7}, RepairCase{1, 0, 1}}) {
+    SCOPED_TRACE("level " + std::to_string(c.level) + ", completed " + std::to_string(c.completed));
+    std::filesystem::remove_all(folder);
+    engine::SaveStore::ClearCache();
+    SaveData::Initialize();
+    SaveData::SetLevel(c.level);
+    if (c.completed > 0) SaveData::SetCompletedLevel(c.completed);
+    SaveData::Save();
+    Launch();
+    EXPECT_EQ(SaveData::Level(), c.startsAt);
+    PressPlay();
+    EXPECT_EQ(InGame()._header->_levelLabel->GetText(), "Level " + std::to_string(c.startsAt));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+// Plays the real scene "Main" the way a player does: only pointer presses and releases at screen
+// positions, aimed at buttons by their rectangles and at cars and spaces by projecting them
+// through the main camera. Used by the end-to-end tests and the play-through benchmark.
+#pragma once
+
+#include "engine/app/headless_runner.h"
+#include "engine/core/camera.h"
+#include "engine/input/input.h"
+#include "engine/ui/button.h"
+#include "game/kit/layout_rect_extensions.h"
+#include "game/puzzle/car_core.h"
+#include "game/puzzle/game.h"
+#include "game/puzzle/parking_space.h"
+#include "game/puzzle/tests/level_solutions.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace Velmora::Main::testing {
+
+class TapPlayer {
+ public:
+  explicit TapPlayer(engine::HeadlessRunner& runner) : _runner(runner) {}
+
+  engine::World& World() { return _runner.GetWorld(); }
+
+  // A finger down in one frame and up in the next.
+  void TapAt(engine::Vec2 pixel) {
+    auto& input = engine::Input::Of(World());
+    input.QueueTouch(0, engine::PointerPhase::Down, pixel);
+    _runner.RunFrames(1);
+    input.QueueTouch(0, engine::PointerPhase::Up, pixel);
+    _runner.RunFrames(1);
+  }
+  void Tap(engine::Button& button) {
+    auto* rect = engine::LayoutRect::Of(button.GetSceneObject());
+    if (!rect) throw std::logic_error("the button has no rectangle");
+    engine::Vec3 center = LayoutRectExtensions::GetWorldCenter(*rect);
+    TapAt({center.x, center.y});
+  }
+  void TapWorld(const engine::Vec3& point) {
+    engine::Vec3 screen = engine::Camera::Main()->WorldToScreenPoint(point);
+    TapAt({screen.x, screen.y});
+  }
+
+  Game& Controller() {
+    Game* game = World().FindObjectOfType<Game>();
+    if (!game) throw std::logic_error("the scene has no game controller");
+    return *game;
+  }
+  CarCore& Car(const char* number) {
+    for (CarCore* car : World().FindObjectsOfType<CarCore>())
+      if (ToString(car->GetParkingNo()) == number) return *car;
+    throw std::logic_error(std::string("no car ") + number);
+  }
+  ParkingSpace& Space(const char* number) {
+    for (ParkingSpace* space : World().FindObjectsOfType<ParkingSpace>())
+      if (ToString(space->GetParkingNo()) == number) return *space;
+    throw std::logic_error(std::string("no space ") + number);
+  }
+
+  // Waits for the car to wait in the lot, taps it and then its space, and waits for the drive to
+  // end. False when the car never became tappable, was not selected by the tap or still drives.
+  bool Play(const Move& move, int maxFrames = 900) {
+    CarCore& car = Car(move.car);
+    if (!_runner.RunUntil([&] { return car.IsSelectable(); }, maxFrames)) return false;
+    TapWorld(car.Position());
+    if (Controller().SelectedCar() != &car) return false;
+    TapWorld(Space(move.space).CenterPosition());
+    return _runner.RunUntil([&] { return !car.IsMoving(); }, maxFrames);
+  }
+  bool PlaySolution(const LevelCase& level) {
+    for (const Move& move : level.solution)
+      if (!Play(move)) return false;
+    return true;
+  }
+
+ private:
+  engine::HeadlessRunner& _runner;
+};
+
+}  // namespace Velmora::Main::testing
