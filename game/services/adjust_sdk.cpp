@@ -13,8 +13,9 @@ AdjustSdk::AdjustSdk(bool developmentBuild) : _developmentBuild(developmentBuild
 
 void AdjustSdk::Initialize(const ThirdPartySdkSettings& settings) {
   if (_isInitialized) return;
-  engine::sdk::AttributionConfig config(settings.AdjustAppToken(), _developmentBuild ? AttributionEnvironment::Sandbox
-                                                                                     : AttributionEnvironment::Production);
+  engine::sdk::AttributionConfig config(settings.AdjustAppToken(), _developmentBuild
+                                                                       ? AttributionEnvironment::Sandbox
+                                                                       : AttributionEnvironment::Production);
   config.sendInBackground = true;
   AttributionService::Start(config);
   // The service takes its configuration and runs; it has nothing further to report.

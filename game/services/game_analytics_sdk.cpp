@@ -51,6 +51,8 @@ void GameAnalyticsSdk::Initialize(const ThirdPartySdkSettings&) {
   AnalyticsService::SubscribeAdImpressions();
 }
 
-void GameAnalyticsSdk::ApplyAppTrackingStatus(bool allowTracking) { AnalyticsService::SetEventSubmission(allowTracking); }
+void GameAnalyticsSdk::ApplyAppTrackingStatus(bool allowTracking) {
+  AnalyticsService::SetEventSubmission(allowTracking);
+}
 
 }  // namespace Tandri::ThirdPartySdk

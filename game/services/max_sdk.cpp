@@ -48,9 +48,8 @@ void MaxSdk::Initialize(const ThirdPartySdkSettings& settings) {
 }
 
 void MaxSdk::Subscribe() {
-  _subscriptions.Add(Ads::OnSdkInitialized([this](const engine::sdk::AdSdkConfiguration&) {
-    _isInitialized = Ads::IsInitialized();
-  }));
+  _subscriptions.Add(
+      Ads::OnSdkInitialized([this](const engine::sdk::AdSdkConfiguration&) { _isInitialized = Ads::IsInitialized(); }));
   _subscriptions.Add(Ads::OnBannerLoaded([this](const std::string&, const engine::sdk::AdInfo&) {
     auto onLoaded = std::move(_onBannerLoaded);
     _onBannerLoaded = nullptr;
@@ -71,8 +70,8 @@ void MaxSdk::Subscribe() {
   };
   _subscriptions.Add(Ads::OnInterstitialHidden(onHidden));
   _subscriptions.Add(Ads::OnRewardedHidden(onHidden));
-  _subscriptions.Add(
-      Ads::OnRewardedReceivedReward([this](const std::string&, const engine::sdk::AdReward&, const engine::sdk::AdInfo&) {
+  _subscriptions.Add(Ads::OnRewardedReceivedReward(
+      [this](const std::string&, const engine::sdk::AdReward&, const engine::sdk::AdInfo&) {
         auto onRewarded = std::move(_onRewarded);
         _onRewarded = nullptr;
         if (onRewarded) onRewarded();
@@ -102,7 +101,9 @@ bool MaxSdk::IsInterstitialReady() const {
   return _isInitialized && Ads::IsInterstitialReady(_settings->MaxInterstitialAdUnitId());
 }
 
-bool MaxSdk::IsRewardedAdReady() const { return _isInitialized && Ads::IsRewardedAdReady(_settings->MaxRewardAdUnitId()); }
+bool MaxSdk::IsRewardedAdReady() const {
+  return _isInitialized && Ads::IsRewardedAdReady(_settings->MaxRewardAdUnitId());
+}
 
 void MaxSdk::LoadAds(const std::string& customData, std::function<void()> onBannerLoaded) {
   if (!_isInitialized) return;

@@ -13,7 +13,9 @@ float NativeUtilsPlugin_Android::GetHeight() {
   return metrics.heightPixels / metrics.scaledDensity;
 }
 
-void NativeUtilsPlugin_Android::OpenReview(const std::string& appId) { ViewUrl(StoreDetailsUrl(StoreDetailsPage, appId)); }
+void NativeUtilsPlugin_Android::OpenReview(const std::string& appId) {
+  ViewUrl(StoreDetailsUrl(StoreDetailsPage, appId));
+}
 
 void NativeUtilsPlugin_Android::OpenReviewDialog(const std::string& appId, const std::string& title,
                                                  const std::string& message, const std::string& okButton,

@@ -155,7 +155,8 @@ Disposable AdMediationService::OnInterstitialLoadFailed(
     std::function<void(const std::string&, const AdErrorInfo&)> handler) {
   return S().interstitialLoadFailed.Add(std::move(handler));
 }
-Disposable AdMediationService::OnRewardedLoadFailed(std::function<void(const std::string&, const AdErrorInfo&)> handler) {
+Disposable AdMediationService::OnRewardedLoadFailed(
+    std::function<void(const std::string&, const AdErrorInfo&)> handler) {
   return S().rewardedLoadFailed.Add(std::move(handler));
 }
 Disposable AdMediationService::OnInterstitialDisplayFailed(

@@ -59,7 +59,8 @@ class AdMediationService {
   static void HideBanner(const std::string& adUnitId);
   static void LoadInterstitial(const std::string& adUnitId);
   static void LoadRewardedAd(const std::string& adUnitId);
-  static void ShowInterstitial(const std::string& adUnitId, const std::string& placement, const std::string& customData);
+  static void ShowInterstitial(const std::string& adUnitId, const std::string& placement,
+                               const std::string& customData);
   static void ShowRewardedAd(const std::string& adUnitId, const std::string& placement, const std::string& customData);
 
   // --- callbacks (each returns the subscription, to leave again) ---
@@ -79,9 +80,9 @@ class AdMediationService {
   // --- tests ---
   enum class RewardTiming { BeforeHidden, AfterHidden, Never };
   struct Outcomes {
-    bool initializes = true;     // false: the initialised callback never comes
-    bool fill = true;            // false: every load fails
-    bool displayFails = false;   // a show request ends with display-failed instead of hidden
+    bool initializes = true;    // false: the initialised callback never comes
+    bool fill = true;           // false: every load fails
+    bool displayFails = false;  // a show request ends with display-failed instead of hidden
     RewardTiming reward = RewardTiming::BeforeHidden;
   };
   static void SetOutcomes(const Outcomes& outcomes);
@@ -89,11 +90,11 @@ class AdMediationService {
   static void FailNextLoads(const std::string& adUnitId, int count);
 
   struct Request {
-    std::string call;       // "LoadInterstitial", "ShowRewardedAd", "CreateBanner", ...
+    std::string call;  // "LoadInterstitial", "ShowRewardedAd", "CreateBanner", ...
     std::string adUnitId;
-    std::string placement;  // shows only
-    std::string customData; // shows and the banner's custom data
-    double time = 0;        // the world's scaled time when asked
+    std::string placement;   // shows only
+    std::string customData;  // shows and the banner's custom data
+    double time = 0;         // the world's scaled time when asked
   };
   static const std::vector<Request>& Requests();
   static int CountRequests(const std::string& call, const std::string& adUnitId);

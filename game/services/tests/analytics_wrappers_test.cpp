@@ -46,8 +46,8 @@ TEST_F(AnalyticsWrappersTest, OnlyDevelopmentBuildsMakeAndKeepACustomId) {
 }
 
 TEST_F(AnalyticsWrappersTest, AttributionRunsInTheSandboxOnlyInDevelopmentBuilds) {
-  for (auto [development, environment] : {std::pair{true, AttributionEnvironment::Sandbox},
-                                          std::pair{false, AttributionEnvironment::Production}}) {
+  for (auto [development, environment] :
+       {std::pair{true, AttributionEnvironment::Sandbox}, std::pair{false, AttributionEnvironment::Production}}) {
     ResetStandIns();
     AdjustSdk attribution(development);
     attribution.Initialize(service_test::TestSettings());

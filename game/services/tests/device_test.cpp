@@ -129,8 +129,8 @@ TEST(NativeUtilsAndroidTest, ThePhonePluginsRulesOverItsRuntimeCalls) {
   EXPECT_TRUE(plugin.IsHapticFeedbackSupported());
 
   for (int type = 0; type <= 7; ++type) plugin.HapticFeedback(static_cast<FeedbackType>(type));
-  EXPECT_EQ(plugin.journal, (std::vector<std::string>{"once 1", "once 5", "once 10", "wave 0 5 100 5",
-                                                      "wave 0 5 200 5", "wave 0 5 50 5 50 5", "once 1"}))
+  EXPECT_EQ(plugin.journal, (std::vector<std::string>{"once 1", "once 5", "once 10", "wave 0 5 100 5", "wave 0 5 200 5",
+                                                      "wave 0 5 50 5 50 5", "once 1"}))
       << "Selection feels like a light impact; 7 is no type";
 
   plugin.journal.clear();
@@ -140,8 +140,9 @@ TEST(NativeUtilsAndroidTest, ThePhonePluginsRulesOverItsRuntimeCalls) {
     plugin.OpenReviewDialog("com.velmora.parking", "Rate", "?", "Sure", "No", [&](bool ok) { answers.push_back(ok); });
   }
   plugin.Alert("Note", "Saved");
-  EXPECT_EQ(plugin.journal, (std::vector<std::string>{"alert Rate [Sure|No]", "view market://details?id=com.velmora.parking",
-                                                      "alert Rate [Sure|No]", "alert Note [OK|]"}));
+  EXPECT_EQ(plugin.journal,
+            (std::vector<std::string>{"alert Rate [Sure|No]", "view market://details?id=com.velmora.parking",
+                                      "alert Rate [Sure|No]", "alert Note [OK|]"}));
   EXPECT_EQ(answers, (std::vector<bool>{true, false}));
 }
 

@@ -1,6 +1,6 @@
 // The advertising wrapper: start, the show rules, reloads and the kept user id.
-#include "engine/platform/device_id.h"
 #include "game/services/max_sdk.h"
+#include "engine/platform/device_id.h"
 #include "game/services/tests/service_fixture.h"
 
 #include <memory>

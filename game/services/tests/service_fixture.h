@@ -6,20 +6,20 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/json_asset.h"
 #include "engine/platform/preference_store.h"
+#include "engine/platform/save_store.h"
 #include "engine/platform/sdk/ad_mediation_service.h"
 #include "engine/platform/sdk/analytics_service.h"
 #include "engine/platform/sdk/app_events_service.h"
 #include "engine/platform/sdk/attribution_service.h"
 #include "engine/platform/sdk/haptics_player.h"
-#include "engine/platform/save_store.h"
 #include "game/services/third_party_sdk_manager.h"
 #include "game/services/third_party_sdk_settings.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 namespace service_test {
 
@@ -38,9 +38,8 @@ inline Tandri::ThirdPartySdk::ThirdPartySdkSettings TestSettings() {
 class ServiceFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("velmora-svc-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = std::filesystem::temp_directory_path() / ("velmora-svc-" + std::to_string(::getpid()) + "-" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     engine::SetDataFolder(folder);
     engine::ResetPreferences();

@@ -17,8 +17,8 @@ class ManagerTest : public service_test::ServiceFixture {
     bool operator==(const Started&) const = default;
   };
   static Started WhoStarted() {
-    return {AdMediationService::InitializeCalls() > 0, AttributionService::IsStarted(), AppEventsService::InitCalls() > 0,
-            AnalyticsService::InitializeCalls() > 0};
+    return {AdMediationService::InitializeCalls() > 0, AttributionService::IsStarted(),
+            AppEventsService::InitCalls() > 0, AnalyticsService::InitializeCalls() > 0};
   }
   static void RegisterScenes() {
     if (engine::World::IsSceneRegistered("ServicesStartUp")) return;
@@ -42,8 +42,10 @@ TEST_F(ManagerTest, ReadinessIsRaisedInTheFrameTheLastServiceIsReadyAndReportedO
   uint64_t seenFrame = 0;
   for (int i = 0; i < 30 && !seenFrame; ++i) {
     runner.RunFrames(1);
-    if (ThirdPartySdkManager::IsInitialized()) seenFrame = world.FrameCount();
-    else EXPECT_EQ(callbacks, 0);
+    if (ThirdPartySdkManager::IsInitialized())
+      seenFrame = world.FrameCount();
+    else
+      EXPECT_EQ(callbacks, 0);
   }
   ASSERT_NE(analyticsReadyFrame, 0u);
   EXPECT_EQ(seenFrame, analyticsReadyFrame);
@@ -90,7 +92,8 @@ TEST_F(ManagerTest, TheManagerIsMadeOrReusedOnceAndOutlivesTheStartUpScene) {
     const char* scene;
     const char* objectName;
   };
-  for (const Case c : {Case{"ServicesStartUp", "ThirdPartySdkManager"}, Case{"ServicesStartUpWithManager", "Services"}}) {
+  for (const Case c :
+       {Case{"ServicesStartUp", "ThirdPartySdkManager"}, Case{"ServicesStartUpWithManager", "Services"}}) {
     SCOPED_TRACE(c.scene);
     ResetStandIns();
     for (auto* old : world.FindObjectsOfType<ThirdPartySdkManager>()) world.DestroyImmediate(old->GetSceneObject());

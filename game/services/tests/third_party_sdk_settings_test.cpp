@@ -41,8 +41,8 @@ TEST_F(SettingsTest, ADamagedFileNamesTheProblemButNeverTheSecret) {
   const Case cases[] = {
       {"key of the wrong type", "{" + valid + R"(, "_maxSdkKey": [")" + secret + R"("], "_maxInterstitialTimer": 30})",
        "_maxSdkKey"},
-      {"key in the number field",
-       "{" + valid + R"(, "_maxSdkKey": "k", "_maxInterstitialTimer": ")" + secret + R"("})", "_maxInterstitialTimer"},
+      {"key in the number field", "{" + valid + R"(, "_maxSdkKey": "k", "_maxInterstitialTimer": ")" + secret + R"("})",
+       "_maxInterstitialTimer"},
       {"broken JSON", "{" + valid + R"(, "_maxSdkKey": ")" + secret + R"(" "_maxInterstitialTimer": 30})", "JSON"},
   };
   for (const Case& c : cases) {
