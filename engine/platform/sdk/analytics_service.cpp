@@ -1,9 +1,10 @@
 // Recording analytics events.
 #include "engine/platform/sdk/analytics_service.h"
 
-#include "engine/async/async.h"
+#include "engine/core/world.h"
 #include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/sdk/service_callbacks.h"
 
 #include <fstream>
 
@@ -12,22 +13,18 @@ namespace {
 
 struct State {
   std::vector<nlohmann::json> events;
-  std::vector<std::function<void()>> readyHandlers;
+  std::shared_ptr<ServiceEvent<>> ready = std::make_shared<ServiceEvent<>>();
   std::string customId;
   bool running = false;
   bool submission = true;
   bool neverReady = false;
+  bool adImpressions = false;
+  int initializeCalls = 0;
 };
 
 State& S() {
   static State state;
   return state;
-}
-
-Task<> DeliverReadyNextFrame() {
-  co_await NextFrame();
-  auto handlers = S().readyHandlers;
-  for (auto& handler : handlers) handler();
 }
 
 }  // namespace
@@ -36,12 +33,16 @@ void AnalyticsService::SetCustomId(const std::string& id) { S().customId = id; }
 
 void AnalyticsService::Initialize() {
   S().running = true;
-  if (!S().neverReady && World::HasCurrent()) DeliverReadyNextFrame().Forget();
+  ++S().initializeCalls;
+  if (S().neverReady) return;
+  PostToFrameLoop([ready = S().ready] { ready->Invoke(); });
 }
 
 bool AnalyticsService::IsRunning() { return S().running; }
 
-void AnalyticsService::OnRemoteConfigsUpdated(std::function<void()> handler) { S().readyHandlers.push_back(std::move(handler)); }
+Disposable AnalyticsService::OnRemoteConfigsUpdated(std::function<void()> handler) {
+  return S().ready->Add(std::move(handler));
+}
 
 void AnalyticsService::SetEventSubmission(bool enabled) { S().submission = enabled; }
 
@@ -72,8 +73,20 @@ void AnalyticsService::DesignEvent(const std::string& eventId) { Record({{"type"
 
 const std::vector<nlohmann::json>& AnalyticsService::Events() { return S().events; }
 
-void AnalyticsService::Reset() { S() = State{}; }
+void AnalyticsService::SubscribeAdImpressions() { S().adImpressions = true; }
+
+void AnalyticsService::Reset() {
+  NextStandInGeneration();
+  S().ready->Clear();
+  S() = State{};
+}
 
 void AnalyticsService::SetNeverReady(bool neverReady) { S().neverReady = neverReady; }
+const std::string& AnalyticsService::CustomId() { return S().customId; }
+bool AnalyticsService::IsEventSubmissionEnabled() { return S().submission; }
+bool AnalyticsService::IsSubscribedToAdImpressions() { return S().adImpressions; }
+int AnalyticsService::InitializeCalls() { return S().initializeCalls; }
+
+void AnalyticsServiceComponent::Awake() { GetWorld().MarkPersistent(GetSceneObject()); }
 
 }  // namespace engine::sdk

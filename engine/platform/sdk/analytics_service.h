@@ -3,6 +3,8 @@
 // the frame loop. No network. Tests read Events() or the file.
 #pragma once
 
+#include "engine/core/component.h"
+
 #include <nlohmann/json.hpp>
 
 #include <functional>
@@ -19,8 +21,10 @@ class AnalyticsService {
   static void Initialize();
   static bool IsRunning();
   // Called (on the frame loop) once the service has its first remote configuration.
-  static void OnRemoteConfigsUpdated(std::function<void()> handler);
+  static Disposable OnRemoteConfigsUpdated(std::function<void()> handler);
   static void SetEventSubmission(bool enabled);
+  // The service then records the advertising service's impression reports itself.
+  static void SubscribeAdImpressions();
 
   static void ProgressionEvent(ProgressionStatus status, const std::string& progression01,
                                const int* score = nullptr);
@@ -31,9 +35,20 @@ class AnalyticsService {
   static const std::vector<nlohmann::json>& Events();
   static void Reset();
   static void SetNeverReady(bool neverReady);
+  static const std::string& CustomId();
+  static bool IsEventSubmissionEnabled();
+  static bool IsSubscribedToAdImpressions();
+  static int InitializeCalls();
 
  private:
   static void Record(nlohmann::json event);
+};
+
+// The service's own component, which the game puts on a scene object of its own; like the real
+// one it keeps that object across scene loads.
+class AnalyticsServiceComponent : public Component {
+ protected:
+  void Awake() override;
 };
 
 }  // namespace engine::sdk
