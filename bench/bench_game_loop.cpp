@@ -15,6 +15,7 @@
 #include "game/scenes/scene_names.h"
 #include "game/scenes/tests/tap_player.h"
 #include "game/ui/play_button_ui.h"
+#include "game/ui/transition_canvas.h"
 
 #include <benchmark/benchmark.h>
 

@@ -16,7 +16,7 @@ int main() {
     Velmora::RegisterScenes();
     engine::WindowApp app(engine::WindowAppSettings{Velmora::kGameTitle});
     app.Open();
-    app.Start(Velmora::kMainSceneName);
+    app.Start(Velmora::kSplashSceneName);
     return app.Run();
   } catch (const std::exception& error) {
     engine::Logger::Error(error.what());

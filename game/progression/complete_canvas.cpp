@@ -35,7 +35,10 @@ engine::Task<> CompleteCanvas::RunAsync(int reward, int starRate, std::optional<
   engine::Animator& animator = RequireAuthored(_animator, "CompleteCanvas", "_animator");
   engine::Button& continueButton = RequireAuthored(_continueButton, "CompleteCanvas", "_continueButton");
   PresentProgressBarUI& bar = RequireAuthored(presentProgressBarUI, "CompleteCanvas", "presentProgressBarUI");
-  RequireAuthored(_rewardText, "CompleteCanvas", "_rewardText").SetText("+" + std::to_string(reward));
+  // Built without operator+ on a temporary: GCC 12 misreports that inside a coroutine (-Wrestrict).
+  std::string rewardText = "+";
+  rewardText += std::to_string(reward);
+  RequireAuthored(_rewardText, "CompleteCanvas", "_rewardText").SetText(rewardText);
   continueButton.interactable = false;
   for (auto& star : _stars) RequireAuthored(star, "CompleteCanvas", "_stars").Initialize();
   if (present) {
