@@ -95,11 +95,19 @@ void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
     auto start = std::chrono::steady_clock::now();
     double startTime = game->runner->GetWorld().Time();
     bool ok = game->PressPlay();
+    std::string stoppedIn;
     for (const LevelCase& level : kLevels) {
       if (!ok) break;
+      stoppedIn = level.file;
       ok = game->player->PlaySolution(level);
       auto* complete = Wirra::Game::CompleteCanvas::Instance();
-      ok = ok && game->runner->RunUntil([&] { return complete->_continueButton->interactable; }, 600);
+      // The screen opens a second after the last drive; continue wakes once the stars are in.
+      ok = ok && game->runner->RunUntil(
+                     [&] {
+                       return complete->_animator->GetCurrentStateInfo().IsName("Show") &&
+                              complete->_continueButton->interactable;
+                     },
+                     600);
       if (!ok) break;
       engine::Ref<Stage> played(*game->player->Controller().CurrentStage());
       game->player->Tap(*complete->_continueButton.Get());
@@ -107,7 +115,7 @@ void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
       ok = game->runner->RunUntil([&] { return !played && game->player->Controller().CurrentStage() && game->CurtainOpen(); }, 600);
     }
     if (!ok || Velmora::SaveData::Level() != 11) {
-      state.SkipWithError("the ten levels were not all completed by taps");
+      state.SkipWithError(("the ten levels were not all completed by taps; stopped in " + stoppedIn).c_str());
       return;
     }
     gameSeconds += game->runner->GetWorld().Time() - startTime;

@@ -10,8 +10,22 @@
 namespace engine {
 
 Camera* Camera::Main() {
-  for (Camera* camera : World::Current().FindObjectsOfType<Camera>())
-    if (camera->IsActiveAndEnabled() && camera->GetSceneObject().CompareTag("MainCamera")) return camera;
+  // Taps ask for the main camera every time; the search over the whole scene is only repeated
+  // once the camera found last stops qualifying (destroyed, disabled, re-tagged, another world).
+  static Ref<Camera> found;
+  static const World* foundIn = nullptr;
+  World& world = World::Current();
+  auto qualifies = [](Camera& camera) {
+    return camera.IsActiveAndEnabled() && camera.GetSceneObject().CompareTag("MainCamera");
+  };
+  if (Camera* cached = found.Get(); cached && foundIn == &world && qualifies(*cached)) return cached;
+  found.Reset();
+  foundIn = &world;
+  for (Camera* camera : world.FindObjectsOfType<Camera>())
+    if (qualifies(*camera)) {
+      found = Ref<Camera>(camera);
+      return camera;
+    }
   return nullptr;
 }
 

@@ -27,7 +27,8 @@ class Camera : public Component {
   int depth = 0;                 // cameras draw in increasing depth
   uint32_t cullingMask = 0xFFFFFFFFu;
 
-  // The enabled camera on an active object tagged "MainCamera", or null.
+  // The enabled camera on an active object tagged "MainCamera", or null. With several such
+  // cameras, the one found first stays the answer for as long as it qualifies.
   static Camera* Main();
 
   float Aspect() const { return static_cast<float>(Screen::Width()) / static_cast<float>(Screen::Height()); }

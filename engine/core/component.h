@@ -43,8 +43,10 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The base versions note that the type has no per-frame work of that kind, so the frame loop
+  // stops visiting it: most components of a scene (layout, images, labels) never update.
+  virtual void Update() { _noUpdate = true; }
+  virtual void LateUpdate() { _noLateUpdate = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -61,6 +63,8 @@ class Component : public Object {
   bool _enabledCalled = false;  // OnEnable has run and OnDisable has not
   bool _destroyed = false;
   bool _pendingDestroy = false;
+  bool _noUpdate = false;
+  bool _noLateUpdate = false;
   std::optional<CancellationSource> _destroySource;
   DisposableBag _owned;
 };

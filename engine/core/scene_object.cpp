@@ -26,6 +26,7 @@ void SceneObject::SetActive(bool active) {
   if (_activeSelf == active || !IsAlive()) return;
   bool wasActive = ActiveInHierarchy();
   _activeSelf = active;
+  ++s_activationChanges;
   PropagateActivation(wasActive);
 }
 

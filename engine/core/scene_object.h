@@ -32,6 +32,8 @@ class SceneObject : public Object {
   void SetLayer(int layer);
 
   bool ActiveSelf() const { return _activeSelf; }
+  // Counts changes of any object's own active flag.
+  static uint64_t ActivationChangeCount() { return s_activationChanges; }
   bool ActiveInHierarchy() const;
   void SetActive(bool active);
 
@@ -123,6 +125,7 @@ class SceneObject : public Object {
   }
 
  private:
+  static inline uint64_t s_activationChanges = 0;
   friend class World;
   friend class Component;
   friend class Transform;

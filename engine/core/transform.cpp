@@ -55,6 +55,7 @@ void Transform::DetachFromParent() {
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent) return;
   ++s_changes;
+  ++s_hierarchyChanges;
   if (parent && parent->IsChildOf(*this))
     throw std::invalid_argument("Transform::SetParent: '" + parent->_owner.Name() + "' is a descendant of '" +
                                 _owner.Name() + "'; parenting it would make a cycle");

@@ -66,6 +66,9 @@ class Transform {
   // Grows whenever any transform's placement or parent changes, so caches of world placements
   // (the physics world's) can tell in one comparison that nothing has moved.
   static uint64_t ChangeCount() { return s_changes; }
+  // Counts re-parentings only (a subset of ChangeCount): what lays out differently under a new
+  // parent watches this.
+  static uint64_t HierarchyChangeCount() { return s_hierarchyChanges; }
 
   // --- hierarchy ---
   Transform* Parent() const { return _parent; }
@@ -87,6 +90,7 @@ class Transform {
   void DetachFromParent();
 
   static inline uint64_t s_changes = 0;
+  static inline uint64_t s_hierarchyChanges = 0;
 
   SceneObject& _owner;
   Transform* _parent = nullptr;

@@ -260,14 +260,35 @@ void World::RunStarts() {
   _pendingStart = std::move(waiting);
 }
 
-void World::RunUpdates(bool late) {
-  // Components added during this pass have not started, so they are skipped by the flag test.
-  size_t count = _components.size();
-  for (size_t i = 0; i < count; ++i) {
+void World::RefreshUpdateLists() {
+  if (!_updateListsStale && _listedComponents == _components.size()) return;
+  // Components only ever join at the end, so unless some left or dropped out, append the new.
+  size_t from = _updateListsStale ? 0 : _listedComponents;
+  if (from == 0) {
+    _updateList.clear();
+    _lateUpdateList.clear();
+  }
+  for (size_t i = from; i < _components.size(); ++i) {
     Component* c = _components[i];
-    if (!c->_started || !c->IsActiveAndEnabled()) continue;
+    if (!c->_noUpdate) _updateList.push_back(c);
+    if (!c->_noLateUpdate) _lateUpdateList.push_back(c);
+  }
+  _listedComponents = _components.size();
+  _updateListsStale = false;
+}
+
+void World::RunUpdates(bool late) {
+  // Built before the pass: components added during it have not started and wait for the next
+  // frame anyway; destroyed ones stay in memory until the end of the frame and fail the test.
+  RefreshUpdateLists();
+  const std::vector<Component*>& list = late ? _lateUpdateList : _updateList;
+  size_t count = list.size();
+  for (size_t i = 0; i < count; ++i) {
+    Component* c = list[i];
+    if ((late ? c->_noLateUpdate : c->_noUpdate) || !c->_started || !c->IsActiveAndEnabled()) continue;
     if (late) Guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
     else Guarded(*c, "Update", [&] { c->Update(); });
+    if (late ? c->_noLateUpdate : c->_noUpdate) _updateListsStale = true;
   }
 }
 
@@ -317,6 +338,7 @@ void World::ProcessEndOfFrame() {
 void World::FlushGraveyard(bool everything) {
   if (_componentsDirty) {
     std::erase_if(_components, [](Component* c) { return c->_destroyed; });
+    _updateListsStale = true;
     auto dead = std::stable_partition(_objects.begin(), _objects.end(), [](auto& o) { return o->IsAlive(); });
     for (auto it = dead; it != _objects.end(); ++it) _graveyardObjects.emplace_back((*it)->_destroyedFrame, std::move(*it));
     _objects.erase(dead, _objects.end());

@@ -143,6 +143,7 @@ class World {
   void ProcessEndOfFrame();
   void RunStarts();
   void RunUpdates(bool late);
+  void RefreshUpdateLists();
   void PerformSceneLoad(const std::string& name);
   void RemoveRoot(SceneObject& object);
   void AddRoot(SceneObject& object);
@@ -166,6 +167,12 @@ class World {
   std::vector<Component*> _pendingStart;
   std::vector<Ref<Object>> _pendingDestroy;
   bool _componentsDirty = false;
+  // The components that may have per-frame work, in creation order: those whose type turned out
+  // to have no Update (or LateUpdate) leave the list the next time it is rebuilt.
+  std::vector<Component*> _updateList;
+  std::vector<Component*> _lateUpdateList;
+  size_t _listedComponents = 0;
+  bool _updateListsStale = true;
   std::vector<std::pair<uint64_t, std::unique_ptr<SceneObject>>> _graveyardObjects;
   std::vector<std::pair<uint64_t, std::unique_ptr<Component>>> _graveyardComponents;
   int _buildDepth = 0;  // >0 while a template or scene is being built: Awake waits

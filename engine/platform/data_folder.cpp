@@ -19,6 +19,7 @@ namespace {
 
 std::mutex gFolderMutex;
 fs::path gFolder;
+uint64_t gFolderGeneration = 0;
 
 std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
@@ -46,6 +47,12 @@ void SetDataFolder(const fs::path& folder) {
   }
   const std::lock_guard lock(gFolderMutex);
   gFolder = folder;
+  ++gFolderGeneration;
+}
+
+uint64_t DataFolderGeneration() {
+  const std::lock_guard lock(gFolderMutex);
+  return gFolderGeneration;
 }
 
 fs::path DefaultDataFolder(std::string_view org, std::string_view app) {

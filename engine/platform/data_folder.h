@@ -2,6 +2,7 @@
 // it once at start-up from the platform's preference path; tests point it at temporary folders.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string_view>
 
@@ -14,6 +15,8 @@ std::filesystem::path DataFolder();
 // Makes `folder` the data folder, creating it if needed. Throws FileError if it can't be created.
 // Things already opened from the old folder (see ResetPreferences) are not moved along.
 void SetDataFolder(const std::filesystem::path& folder);
+// Changes each time SetDataFolder is called.
+uint64_t DataFolderGeneration();
 
 // The folder the platform layer picks on Linux, so tools without a window find the same files as
 // the game: "$XDG_DATA_HOME/<org>/<app>/", or "$HOME/.local/share/<org>/<app>/" when XDG_DATA_HOME

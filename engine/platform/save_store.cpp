@@ -2,6 +2,7 @@
 // {"type": <name>, "value": <value>}, written with WriteFileAtomically.
 #include "engine/platform/save_store.h"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -23,6 +24,7 @@ namespace {
 std::mutex gCacheMutex;
 // Each cached file's content, in the same shape as on disk.
 std::map<fs::path, nlohmann::json> gCache;
+std::atomic<uint64_t> gRevision{0};
 
 std::optional<std::string> ProblemWithContent(std::string_view bytes) {
   nlohmann::json document;
@@ -56,6 +58,7 @@ nlohmann::json& CachedValues(const fs::path& path) {
   auto found = gCache.find(path);
   if (found == gCache.end()) {
     found = gCache.emplace(path, ReadFile(path)).first;
+    ++gRevision;
   }
   return found->second;
 }
@@ -77,6 +80,7 @@ void SaveStore::CacheFile(const SaveSettings& settings) {
   nlohmann::json values = ReadFile(path);
   const std::lock_guard lock(gCacheMutex);
   gCache.insert_or_assign(path, std::move(values));
+  ++gRevision;
 }
 
 bool SaveStore::KeyExists(std::string_view key, const SaveSettings& settings) {
@@ -103,6 +107,7 @@ void SaveStore::DeleteKey(std::string_view key, const SaveSettings& settings) {
   nlohmann::json& values = CachedValues(path);
   if (const auto found = values.find(key); found != values.end()) {
     values.erase(found);
+    ++gRevision;
   }
 }
 
@@ -135,6 +140,7 @@ void SaveStore::StoreCachedFile(const SaveSettings& settings) {
 void SaveStore::ClearCache() {
   const std::lock_guard lock(gCacheMutex);
   gCache.clear();
+  ++gRevision;
 }
 
 std::optional<nlohmann::json> SaveStore::FindValue(std::string_view key, std::string_view typeName,
@@ -159,7 +165,10 @@ void SaveStore::PutValue(std::string_view key, std::string_view typeName, nlohma
   const fs::path path = ResolvePath(settings);
   const std::lock_guard lock(gCacheMutex);
   CachedValues(path)[std::string(key)] = {{"type", typeName}, {"value", std::move(value)}};
+  ++gRevision;
 }
+
+uint64_t SaveStore::Revision() { return gRevision.load(); }
 
 void SaveStore::ThrowMalformed(std::string_view key, std::string_view typeName, const SaveSettings& settings,
                                std::string_view detail) {

@@ -108,6 +108,10 @@ class SaveStore {
   // True once the cached file holds any value, or when the file exists on disk.
   static bool FileExists(const SaveSettings& settings = {});
 
+  // Changes whenever any cached value may have changed (a value set or deleted, a file cached,
+  // the cache cleared), so readers can keep what they decoded until it moves.
+  static uint64_t Revision();
+
   // Writes the cached copy of the file atomically (keeping the previous one as its backup).
   // Does nothing when the file was never cached, as then nothing has changed.
   static void StoreCachedFile(const SaveSettings& settings = {});

@@ -70,7 +70,11 @@ void Canvas::DriveRoot() {
 }
 
 void Canvas::UpdateLayout() {
+  LayoutKey key{Transform::HierarchyChangeCount(), SceneObject::ActivationChangeCount(), LayoutRect::StructureRevision(),
+                ScaleFactor(), Size()};
+  if (_laidOut == key) return;
   UiTree::Walk(*this, [](const UiNode&) {});
+  _laidOut = key;
 }
 
 void Canvas::CollectDrawItems(std::vector<UiDrawItem>& out) {

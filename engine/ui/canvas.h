@@ -18,6 +18,7 @@
 #include "engine/core/ref.h"
 #include "engine/ui/ui_transform.h"
 
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -57,7 +58,10 @@ class Canvas : public Component {
   bool IsRootCanvas() const;
   LayoutRect& RectTransform();
 
-  // Re-resolves every element's rect and Transform under this canvas.
+  // Re-resolves every element's rect and Transform under this canvas. Setters of anchors, pivot
+  // and size re-base their subtree at once, so the pass only has work after the screen or the
+  // canvas scaling changed, an element was re-parented, activated or created; otherwise it
+  // returns at once.
   void UpdateLayout();
   // The graphics of this canvas in draw order (back to front), skipping inactive objects,
   // disabled graphics and fully transparent ones. Appends to `out`.
@@ -74,6 +78,14 @@ class Canvas : public Component {
   void OnDestroy() override;
 
  private:
+  struct LayoutKey {
+    uint64_t hierarchy = 0, activation = 0, structure = 0;
+    float scale = 0;
+    Vec2 size{0};
+    bool operator==(const LayoutKey&) const = default;
+  };
+  std::optional<LayoutKey> _laidOut;
+
   friend class LayoutRect;
   friend class EventSystem;
   friend class UiTree;

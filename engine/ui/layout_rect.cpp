@@ -19,7 +19,10 @@ LayoutRect* LayoutRect::Of(const SceneObject& object) {
   return nullptr;
 }
 
-void LayoutRect::Awake() { SyncTransform(); }
+void LayoutRect::Awake() {
+  ++s_structureRevision;
+  SyncTransform();
+}
 
 // ---------------------------------------------------------------------------------------------
 // Rects

@@ -87,6 +87,9 @@ class LayoutRect final : public Component {
   void SyncTransform();
   void SyncTransformSubtree();
 
+  // Counts layout elements created, so a layout pass knows when there is something new.
+  static uint64_t StructureRevision() { return s_structureRevision; }
+
  protected:
   void Awake() override;
 
@@ -119,6 +122,8 @@ class LayoutRect final : public Component {
   Ref<Graphic> _graphic;
   Ref<PanelGroup> _group;
   Ref<Canvas> _canvas;
+
+  static inline uint64_t s_structureRevision = 0;
 };
 
 }  // namespace engine

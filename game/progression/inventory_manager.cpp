@@ -3,6 +3,8 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/application_events.h"
+#include "engine/platform/data_folder.h"
+#include "engine/platform/save_store.h"
 #include "game/progression/save_data.h"
 
 #include <memory>
@@ -20,15 +22,28 @@ engine::Disposable& QuitHook() {
   return hook;
 }
 
+// Counters and power-up buttons read their counts every frame; the decoded inventory is kept
+// until the save store or the data folder changes.
+const std::map<int, int>& CurrentInventory() {
+  static std::map<int, int> inventory;
+  static uint64_t revision = ~0ull, folder = ~0ull;
+  if (revision != engine::SaveStore::Revision() || folder != engine::DataFolderGeneration()) {
+    inventory = SaveData::Inventory();  // may create the empty entry, which moves the revision
+    revision = engine::SaveStore::Revision();
+    folder = engine::DataFolderGeneration();
+  }
+  return inventory;
+}
+
 }  // namespace
 
 int InventoryManager::Get(int itemId) {
-  auto inventory = SaveData::Inventory();
+  const auto& inventory = CurrentInventory();
   auto it = inventory.find(itemId);
   return it == inventory.end() ? 0 : it->second;
 }
 
-bool InventoryManager::IsExists(int itemId) { return SaveData::Inventory().count(itemId) > 0; }
+bool InventoryManager::IsExists(int itemId) { return CurrentInventory().count(itemId) > 0; }
 
 void InventoryManager::Set(int itemId, int amount) {
   auto inventory = SaveData::Inventory();

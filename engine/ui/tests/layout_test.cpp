@@ -115,6 +115,42 @@ TEST_F(LayoutTest, ScreenChangeRelaysOutAtTheNextFrameKeepingOffsets) {
   ExpectCorners(bar.GetWorldCorners(), {{0, 3840 - 420}, {2160, 3840 - 20}}, "top bar at scale 2");
 }
 
+// The per-frame pass does nothing while nothing that lays out changed; these are the changes it
+// must still catch: a subtree that was hidden while the screen changed and is shown again, and
+// an element moved under a parent of another size.
+TEST_F(LayoutTest, AHiddenSubtreeAndAReparentedElementAreLaidOutAtTheNextFrame) {
+  Canvas& canvas = MakeCanvas();
+  auto& panel = world.CreateObject("panel", &Root(canvas)).AddComponent<LayoutRect>();
+  panel.Stretch();
+  auto& corner = world.CreateObject("corner", &panel.GetSceneObject()).AddComponent<LayoutRect>();
+  corner.SetAnchors({1, 1}, {1, 1});
+  corner.SetPivot({1, 1});
+  corner.SetSizeDelta({100, 100});
+  corner.SetAnchoredPosition({0, 0});
+  runner.RunFrames(1);
+
+  panel.GetSceneObject().SetActive(false);
+  Screen::SetSize(2160, 3840);
+  runner.RunFrames(1);
+  panel.GetSceneObject().SetActive(true);
+  runner.RunFrames(1);
+  // Read from the Transform, as tweens and the renderer do, without asking the rect.
+  EXPECT_NEAR(corner.GetTransform().Position().x, 2160, 0.01f) << "corner shown after the resize";
+  EXPECT_NEAR(corner.GetTransform().Position().y, 3840, 0.01f) << "corner shown after the resize";
+
+  auto& small = world.CreateObject("small", &Root(canvas)).AddComponent<LayoutRect>();
+  small.SetAnchors({0, 0}, {0, 0});
+  small.SetPivot({0, 0});
+  small.SetSizeDelta({400, 400});
+  small.SetAnchoredPosition({0, 0});
+  runner.RunFrames(1);
+  corner.GetTransform().SetParent(&small.GetTransform(), false);
+  corner.SetAnchoredPosition({0, 0});
+  runner.RunFrames(1);
+  EXPECT_NEAR(corner.GetTransform().Position().x, 800, 0.01f) << "corner in the small box";
+  EXPECT_NEAR(corner.GetTransform().Position().y, 800, 0.01f) << "corner in the small box";
+}
+
 TEST_F(LayoutTest, MovingTheTransformMovesTheAnchoredPosition) {
   Canvas& canvas = MakeCanvas();
   auto& fly = world.CreateObject("fly", &Root(canvas)).AddComponent<LayoutRect>();
