@@ -2,10 +2,12 @@
 // 30 box obstacles on the asphalt, and a HUD of 50 UI elements (images and labels on one canvas),
 // at the phone-sized 540 x 960 window. BM_RenderBusyLot is one Renderer::Render followed by
 // glFinish, so the GPU's work is counted and not just the command submission;
-// BM_WholeFrameBusyLot is the app's whole frame (events, step, render, present). The game's own
-// first screen is measured the same way. Everything runs with and without multisampling,
-// because on a software rasteriser four samples per pixel cost far more than edge smoothing is
-// worth.
+// BM_WholeFrameBusyLot is the app's whole frame (events, step, render, present), with the camera
+// nudged every frame so that the frame is really drawn (the app skips frames whose picture would
+// not change). The game's own first screen is measured the same way, and once more left alone
+// (BM_IdleFrameGameMain: what a frame costs when there is nothing to draw). Everything runs with
+// and without multisampling (forced on here; the app itself leaves it off on a software
+// rasteriser, where four samples per pixel cost far more than edge smoothing is worth).
 //
 // Needs a display (run under Xvfb). Counters: draws = draw calls of the frame; processCpuMs =
 // CPU time of the whole process per frame, the driver's rasteriser threads included (the wall
@@ -130,7 +132,7 @@ engine::WindowApp* OpenApp(bool multisample, BenchScene scene = BenchScene::Busy
   if (app && (appMultisample != multisample || appScene != scene)) app.reset();
   if (!app) {
     engine::Logger::SetConsoleEnabled(false);
-    app = std::make_unique<engine::WindowApp>(engine::WindowAppSettings{"render bench", 540, 960, multisample});
+    app = std::make_unique<engine::WindowApp>(engine::WindowAppSettings{"render bench", 540, 960, multisample, multisample});
     app->Open();
     appMultisample = multisample;
     appScene = scene;
@@ -160,7 +162,7 @@ engine::WindowApp* AppFor(benchmark::State& state, BenchScene scene) {
   bool multisample = state.range(0) != 0;
   engine::WindowApp* app = OpenApp(multisample, scene);
   if (multisample && !app->HasMultisampling()) {
-    state.SkipWithError("the driver offers no multisampled window");
+    state.SkipWithError("the driver offers no multisampled framebuffer");
     return nullptr;
   }
   state.SetLabel(multisample ? "4x MSAA" : "no MSAA");
@@ -177,14 +179,28 @@ void ReportFrame(benchmark::State& state, engine::WindowApp& app, double cpuSeco
   state.counters["processCpuMs"] = cpuSecondsUsed * 1000 / frames;
 }
 
+// Moves the main camera by a hair and back on alternate frames: every frame then differs from
+// the one before, so the app draws it, while the picture stays what it was.
+void NudgeCamera() {
+  static bool away = false;
+  engine::Camera* camera = engine::Camera::Main();
+  if (!camera) return;
+  engine::Transform& t = camera->GetTransform();
+  t.SetLocalPosition(t.LocalPosition() + Vec3(away ? -1e-4f : 1e-4f, 0, 0));
+  away = !away;
+}
+
 // The whole frame the app runs: events, the world's step, rendering and presenting the back
 // buffer (on X11 the software driver copies it to the window here, and a multisampled buffer is
-// resolved here too), then glFinish.
-void RunWholeFrames(benchmark::State& state, BenchScene scene) {
+// resolved here too), then glFinish. With `nudge` every frame is drawn; without, only those the
+// scene itself changes.
+void RunWholeFrames(benchmark::State& state, BenchScene scene, bool nudge) {
   engine::WindowApp* app = AppFor(state, scene);
   if (!app) return;
   double cpuBefore = ProcessCpuSeconds();
+  auto presentedBefore = app->FramesPresented();
   for (auto _ : state) {
+    if (nudge) NudgeCamera();
     if (!app->RunFrame(1.0 / 30)) {
       state.SkipWithError("the window was asked to close");
       return;
@@ -192,6 +208,8 @@ void RunWholeFrames(benchmark::State& state, BenchScene scene) {
     glFinish();
   }
   ReportFrame(state, *app, ProcessCpuSeconds() - cpuBefore);
+  auto frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["presentedShare"] = static_cast<double>(app->FramesPresented() - presentedBefore) / frames;
 }
 
 void BM_RenderBusyLot(benchmark::State& state) {
@@ -207,11 +225,12 @@ void BM_RenderBusyLot(benchmark::State& state) {
   ReportFrame(state, *app, ProcessCpuSeconds() - cpuBefore);
 }
 
-void BM_WholeFrameBusyLot(benchmark::State& state) { RunWholeFrames(state, BenchScene::BusyLot); }
+void BM_WholeFrameBusyLot(benchmark::State& state) { RunWholeFrames(state, BenchScene::BusyLot, true); }
 
-// The game's first screen as the player sees it on start (the first level, its tutorial hand
-// moving).
-void BM_WholeFrameGameMain(benchmark::State& state) { RunWholeFrames(state, BenchScene::GameMain); }
+// The game's first screen as the player sees it on start (the first level with its tutorial
+// hand), drawn every frame, and left alone.
+void BM_WholeFrameGameMain(benchmark::State& state) { RunWholeFrames(state, BenchScene::GameMain, true); }
+void BM_IdleFrameGameMain(benchmark::State& state) { RunWholeFrames(state, BenchScene::GameMain, false); }
 
 // Grouped by window so each is opened once.
 BENCHMARK(BM_RenderBusyLot)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -219,6 +238,7 @@ BENCHMARK(BM_WholeFrameBusyLot)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(
 BENCHMARK(BM_RenderBusyLot)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WholeFrameBusyLot)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WholeFrameGameMain)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_IdleFrameGameMain)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WholeFrameGameMain)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "engine/input/input.h"
 #include "engine/platform/application_events.h"
 #include "engine/platform/data_folder.h"
+#include "engine/render/gl_driver.h"
+#include "engine/render/multisample_target.h"
 #include "engine/render/renderer.h"
 
 #include <SDL.h>
@@ -124,6 +126,7 @@ void WindowApp::UseSystemDataFolder(const std::string& organisation, const std::
 WindowApp::WindowApp(WindowAppSettings settings) : _settings(std::move(settings)) {}
 
 WindowApp::~WindowApp() {
+  _multisampleTarget.reset();
   _renderer.reset();
   if (_glContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_glContext));
   if (_window) SDL_DestroyWindow(static_cast<SDL_Window*>(_window));
@@ -146,33 +149,44 @@ void WindowApp::Open() {
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
 
-  SDL_Window* window = nullptr;
-  SDL_GLContext context = nullptr;
-  // Multisampling when the driver offers it, otherwise a plain framebuffer.
-  for (bool msaa : {_settings.multisample, false}) {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, msaa ? 1 : 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, msaa ? 4 : 0);
-    window = SDL_CreateWindow(_settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, _settings.width,
-                              _settings.height, flags);
-    if (window) context = SDL_GL_CreateContext(window);
-    if (context) {
-      _multisampled = msaa;
-      break;
-    }
+  // A plain window: multisampling, if any, is an offscreen buffer chosen once the driver is known,
+  // so a software rasteriser never gets a multisampled window and no second context is needed.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+  SDL_Window* window = SDL_CreateWindow(_settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        _settings.width, _settings.height, flags);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!context) {
+    std::string error = SDL_GetError();
     if (window) SDL_DestroyWindow(window);
-    window = nullptr;
-    if (!msaa) break;
+    throw std::runtime_error("cannot open an OpenGL 3.3 window: " + error);
   }
-  if (!window || !context) throw std::runtime_error(std::string("cannot open an OpenGL 3.3 window: ") + SDL_GetError());
   _window = window;
   _glContext = context;
   SDL_GL_SetSwapInterval(_world.VSyncCount());
   UpdateDrawableSize();
   _renderer = std::make_unique<Renderer>();
   _renderer->Initialize();
+  std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  ChooseMultisampling(glRenderer);
   Logger::Message(fmt::format("window {}x{} (drawable {}x{}), {}, multisampling {}", _windowWidth, _windowHeight,
-                              _drawableWidth, _drawableHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                              _multisampled ? "on" : "off"));
+                              _drawableWidth, _drawableHeight, glRenderer,
+                              _multisampled ? fmt::format("{}x offscreen", _multisampleTarget->Samples())
+                              : !_settings.multisample ? std::string("off")
+                                                       : std::string("off (software rasteriser)")));
+}
+
+void WindowApp::ChooseMultisampling(const std::string& glRenderer) {
+  _multisampled = false;
+  if (!_settings.multisample) return;
+  if (IsSoftwareRasterizer(glRenderer) && !_settings.multisampleOnSoftware) return;
+  auto target = std::make_unique<MultisampleTarget>();
+  if (!target->Create(4, _drawableWidth, _drawableHeight)) {
+    Logger::Warning("the driver offers no multisampled framebuffer; drawing without multisampling");
+    return;
+  }
+  _multisampleTarget = std::move(target);
+  _multisampled = true;
 }
 
 void WindowApp::UpdateDrawableSize() {
@@ -202,8 +216,16 @@ void WindowApp::PumpEvents() {
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_FOCUS_LOST: app.SendPause(true); break;
           case SDL_WINDOWEVENT_RESTORED:
+            _redrawPending = true;
+            app.SendPause(false);
+            break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: app.SendPause(false); break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateDrawableSize(); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            UpdateDrawableSize();
+            _redrawPending = true;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN: _redrawPending = true; break;
           case SDL_WINDOWEVENT_CLOSE: _quitRequested = true; break;
           default: break;
         }
@@ -260,7 +282,16 @@ bool WindowApp::RunFrame(double deltaSeconds) {
     return false;
   }
   _world.Step(deltaSeconds);
-  _renderer->Render(_world, _drawableWidth, _drawableHeight);
+  _sinceLastPresent += deltaSeconds;
+  bool changed = _renderer->Prepare(_world, _drawableWidth, _drawableHeight);
+  if (changed || _redrawPending || _screenshotPending || _sinceLastPresent >= kRedrawAtLeastEverySeconds) Present();
+  return true;
+}
+
+void WindowApp::Present() {
+  if (_multisampleTarget) _multisampleTarget->Bind(_drawableWidth, _drawableHeight);
+  _renderer->DrawPrepared();
+  if (_multisampleTarget) _multisampleTarget->ResolveToWindow();
   if (_screenshotPending) {
     _screenshotPending = false;
     try {
@@ -270,11 +301,13 @@ bool WindowApp::RunFrame(double deltaSeconds) {
     }
   }
   SDL_GL_SwapWindow(static_cast<SDL_Window*>(_window));
+  _redrawPending = false;
+  _sinceLastPresent = 0;
+  ++_framesPresented;
   if (!g_firstFramePresented) {
     g_firstFramePresented = true;
     Logger::Message(fmt::format("first frame presented after {:.0f} ms", SecondsSinceProcessStart() * 1000));
   }
-  return true;
 }
 
 int WindowApp::Run() {
@@ -305,6 +338,7 @@ FramePixels WindowApp::ReadFrame() const {
   frame.height = _drawableHeight;
   frame.rgba.resize(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   glReadBuffer(GL_BACK);
   glReadPixels(0, 0, frame.width, frame.height, GL_RGBA, GL_UNSIGNED_BYTE, frame.rgba.data());
   // GL reads bottom-up; keep the image top-down like every picture file.

@@ -3,6 +3,11 @@
 // target frame rate (vsync off, precise sleeps without drift). Window close, SIGINT and SIGTERM
 // send the quit event and then end the loop, so Run() returns 0. F12 saves a PNG screenshot into
 // the data folder.
+//
+// Every frame steps the world, but a frame is only drawn and presented when its picture would
+// differ from the one on screen (see Renderer::Prepare), when the window was exposed or resized,
+// when a screenshot is due, and at least once a second whatever happens; an idle screen then
+// costs almost nothing.
 #pragma once
 
 #include "engine/core/world.h"
@@ -15,13 +20,18 @@
 
 namespace engine {
 
+class MultisampleTarget;
 class Renderer;
 
 struct WindowAppSettings {
   std::string title = "Velmora";
   int width = 540;  // window size in screen coordinates; the drawable may be larger (high DPI)
   int height = 960;
+  // 4x multisampling, into an offscreen buffer resolved into the window each frame. Left off on a
+  // software rasteriser, which pays for every sample on the CPU (clearing and resolving four
+  // samples a pixel took about half of llvmpipe's frame), unless multisampleOnSoftware is set.
   bool multisample = true;
+  bool multisampleOnSoftware = false;
 };
 
 struct FramePixels {
@@ -53,12 +63,19 @@ class WindowApp {
   // Runs frames until quit is requested; returns the process exit status (0).
   int Run();
 
-  // One iteration of the loop, for tests: events, a step of `deltaSeconds`, render, present.
-  // Returns false once quit has been requested.
+  // One iteration of the loop, for tests: events, a step of `deltaSeconds`, then render and
+  // present if the picture changed (or a redraw is due). Returns false once quit has been
+  // requested.
   bool RunFrame(double deltaSeconds);
+  // Frames drawn and presented so far.
+  uint64_t FramesPresented() const { return _framesPresented; }
+  // The longest a window goes without being redrawn.
+  static constexpr double kRedrawAtLeastEverySeconds = 1.0;
   void RequestQuit() { _quitRequested = true; }
   bool QuitRequested() const { return _quitRequested; }
 
+  // The back buffer as the last presented frame left it (the software drivers keep it after the
+  // swap).
   FramePixels ReadFrame() const;
   std::filesystem::path SaveScreenshot() const;
   bool HasMultisampling() const { return _multisampled; }
@@ -71,16 +88,22 @@ class WindowApp {
   void PumpEvents();
   void HandleQuit();
   void UpdateDrawableSize();
+  void ChooseMultisampling(const std::string& glRenderer);
+  void Present();
 
   WindowAppSettings _settings;
   World _world;
   std::unique_ptr<Renderer> _renderer;
+  std::unique_ptr<MultisampleTarget> _multisampleTarget;
   void* _window = nullptr;     // SDL_Window*
   void* _glContext = nullptr;  // SDL_GLContext
   bool _multisampled = false;
   bool _quitRequested = false;
   bool _quitSent = false;
   bool _screenshotPending = false;
+  bool _redrawPending = true;   // exposed, resized or shown since the last present
+  double _sinceLastPresent = 0;  // seconds of frame time
+  uint64_t _framesPresented = 0;
   int _drawableWidth = 0, _drawableHeight = 0;
   int _windowWidth = 0, _windowHeight = 0;
 };

@@ -76,8 +76,7 @@ StreamBuffer::~StreamBuffer() {
   glDeleteBuffers(1, &_vbo);
 }
 
-void StreamBuffer::DrawTriangles(const std::vector<Vertex>& vertices) {
-  if (vertices.empty()) return;
+void StreamBuffer::Upload(const std::vector<Vertex>& vertices) {
   glBindVertexArray(_vao);
   glBindBuffer(GL_ARRAY_BUFFER, _vbo);
   size_t bytes = vertices.size() * sizeof(Vertex);
@@ -85,8 +84,13 @@ void StreamBuffer::DrawTriangles(const std::vector<Vertex>& vertices) {
     _capacity = bytes * 2;
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
   }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+}
+
+void StreamBuffer::DrawUploaded(size_t first, size_t count) {
+  if (count == 0) return;
+  glBindVertexArray(_vao);
+  glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
 }
 
 }  // namespace engine

@@ -32,6 +32,7 @@ class StreamBuffer {
     Vec3 position;
     Vec2 uv;
     Vec4 color;
+    bool operator==(const Vertex&) const = default;
   };
 
   StreamBuffer();
@@ -39,8 +40,9 @@ class StreamBuffer {
   StreamBuffer(const StreamBuffer&) = delete;
   StreamBuffer& operator=(const StreamBuffer&) = delete;
 
-  // Uploads the vertices (triangles) and draws them.
-  void DrawTriangles(const std::vector<Vertex>& vertices);
+  // A frame's vertices (triangles) go up once, then runs of them are drawn.
+  void Upload(const std::vector<Vertex>& vertices);
+  void DrawUploaded(size_t first, size_t count);
 
  private:
   GLuint _vao = 0, _vbo = 0;

@@ -1,4 +1,4 @@
-// The drawing passes.
+// Gathering a frame from the world into its record, and the drawing passes that read only the record.
 #include "engine/render/renderer.h"
 
 #include "engine/core/log.h"
@@ -84,40 +84,97 @@ GLuint Renderer::TextureNamed(const std::string& name) {
   return id;
 }
 
-void Renderer::Render(World& world, int width, int height) {
+bool Renderer::Prepare(World& world, int width, int height) {
   _stats = {};
-  _width = width;
-  _height = height;
-  glViewport(0, 0, width, height);
+  _frame.Clear();
+  _frame.width = width;
+  _frame.height = height;
   auto cameras = world.FindObjectsOfType<Camera>();
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  bool cleared = false;
   for (Camera* camera : cameras) {
     if (!camera->IsActiveAndEnabled()) continue;
-    Vec4 bg = camera->backgroundColor;
+    FrameRecord::CameraPass pass;
+    pass.background = camera->backgroundColor;
+    pass.viewProjection = camera->ViewProjection();
+    RecordMeshes(world, *camera, pass);
+    RecordWorldTexts(world, *camera, pass);
+    RecordParticles(world, *camera, pass);
+    _frame.cameras.push_back(pass);
+  }
+  RecordUi(world);
+  // Moving particles change the record anyway; a system with particles out is redrawn every
+  // frame regardless, so nothing it shows can ever be missed.
+  return !_drawnValid || _frame.particleCount > 0 || !(_frame == _drawn);
+}
+
+void Renderer::Render(World& world, int width, int height) {
+  Prepare(world, width, height);
+  DrawPrepared();
+}
+
+void Renderer::DrawPrepared() {
+  glViewport(0, 0, _frame.width, _frame.height);
+  _stream->Upload(_frame.vertices);
+  for (const FrameRecord::CameraPass& pass : _frame.cameras) {
+    const Vec4& bg = pass.background;
     glClearColor(bg.r, bg.g, bg.b, bg.a);
     glClearStencil(0);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    cleared = true;
-    DrawCamera(world, *camera);
+    DrawMeshes(pass);
+    DrawSprites(pass.worldTexts, pass.viewProjection, true);
+    DrawSprites(pass.particles, pass.viewProjection, true);
   }
-  if (!cleared) {
+  if (_frame.cameras.empty()) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
-  DrawUi(world, width, height);
+  DrawUi();
+  _drawn = _frame;
+  _drawnValid = true;
+  ++_framesDrawn;
 }
 
-void Renderer::DrawCamera(World& world, Camera& camera) {
-  Mat4 viewProjection = camera.ViewProjection();
-  DrawMeshes(world, camera, viewProjection);
-  DrawWorldTexts(world, camera, viewProjection);
-  DrawParticles(world, camera, viewProjection);
+void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::CameraPass& pass) {
+  pass.firstMesh = _frame.meshes.size();
+  pass.firstOutline = _frame.outlines.size();
+  for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
+    if (!renderer->IsActiveAndEnabled()) continue;
+    if (!(camera.cullingMask & (1u << renderer->GetSceneObject().Layer()))) continue;
+    int key = MeshKey(*renderer);
+    if (_meshes.find(key) == _meshes.end()) _meshes.emplace(key, GpuMesh(BuildMesh(*renderer)));
+    Transform& t = renderer->GetTransform();
+    FrameRecord::Mesh mesh;
+    mesh.meshKey = key;
+    mesh.model = t.LocalToWorld();
+    mesh.color = renderer->material.color;
+    mesh.texture = TextureNamed(renderer->material.texture);
+    mesh.textured = mesh.texture != _white;
+    // Outlined objects mark the stencil so their hull is only drawn around them. Others neither
+    // test nor write it, so the stencil stage stays off for them: on a software rasteriser that
+    // is per-pixel work saved.
+    mesh.stencil = renderer->outline;
+    // An opaque, untextured colour blends to exactly itself, so blending, which reads back every
+    // covered pixel, is switched off for it.
+    mesh.blend = mesh.textured || mesh.color.a < 1.0f;
+    _frame.meshes.push_back(mesh);
+    ++_stats.drawCalls;
+    ++_stats.meshes;
+    if (!renderer->outline) continue;
+    // The hull: the mesh grown by the outline width on every axis.
+    Vec3 size = glm::abs(t.LossyScale());
+    Vec3 grow(1);
+    for (int axis = 0; axis < 3; ++axis)
+      grow[axis] = size[axis] > 1e-6f ? (size[axis] + 2 * renderer->outlineWidth) / size[axis] : 1;
+    _frame.outlines.push_back({key, mesh.model * glm::scale(Mat4(1), grow), renderer->outlineColor});
+    ++_stats.drawCalls;
+  }
+  pass.meshCount = _frame.meshes.size() - pass.firstMesh;
+  pass.outlineCount = _frame.outlines.size() - pass.firstOutline;
 }
 
-void Renderer::DrawMeshes(World& world, const Camera& camera, const Mat4& viewProjection) {
+void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -143,62 +200,40 @@ void Renderer::DrawMeshes(World& world, const Camera& camera, const Mat4& viewPr
     on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
   };
 
-  std::vector<MeshRenderer*> outlined;
   _lit.Use();
-  _lit.Set("uViewProjection", viewProjection);
+  _lit.Set("uViewProjection", pass.viewProjection);
   _lit.Set("uLightDirection", kLightDirection);
   _lit.Set("uLightColor", kLightColor);
   _lit.Set("uAmbient", kAmbient);
   _lit.Set("uTexture", 0);
   glActiveTexture(GL_TEXTURE0);
-  for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
-    if (!renderer->IsActiveAndEnabled()) continue;
-    if (!(camera.cullingMask & (1u << renderer->GetSceneObject().Layer()))) continue;
-    int key = MeshKey(*renderer);
-    auto it = _meshes.find(key);
-    if (it == _meshes.end()) it = _meshes.emplace(key, GpuMesh(BuildMesh(*renderer))).first;
-    Mat4 model = renderer->GetTransform().LocalToWorld();
-    // Outlined objects mark the stencil so their hull is only drawn around them. Others neither
-    // test nor write it, so the stencil stage stays off for them: on a software rasteriser that
-    // is per-pixel work saved.
-    setStencil(renderer->outline);
-    _lit.Set("uModel", model);
-    _lit.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(model)));
-    _lit.Set("uColor", renderer->material.color);
-    GLuint texture = TextureNamed(renderer->material.texture);
-    // An opaque, untextured colour blends to exactly itself, so blending, which reads back every
-    // covered pixel, is switched off for it.
-    setBlend(texture != _white || renderer->material.color.a < 1.0f);
-    _lit.Set("uHasTexture", texture != _white ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    it->second.Draw();
-    ++_stats.drawCalls;
-    ++_stats.meshes;
-    if (renderer->outline) outlined.push_back(renderer);
+  for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
+    const FrameRecord::Mesh& mesh = _frame.meshes[i];
+    setStencil(mesh.stencil);
+    _lit.Set("uModel", mesh.model);
+    _lit.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(mesh.model)));
+    _lit.Set("uColor", mesh.color);
+    setBlend(mesh.blend);
+    _lit.Set("uHasTexture", mesh.textured ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, mesh.texture);
+    _meshes.at(mesh.meshKey).Draw();
   }
 
-  if (!outlined.empty()) {
-    // The hull: the mesh grown by the outline width on every axis, drawn only where the object
-    // itself is not, and not hidden by what stands in front of it.
+  if (pass.outlineCount > 0) {
+    // Drawn only where the object itself is not, and not hidden by what stands in front of it.
     _flat.Use();
-    _flat.Set("uViewProjection", viewProjection);
+    _flat.Set("uViewProjection", pass.viewProjection);
     setStencil(true);
     setBlend(true);
     glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
     glStencilMask(0x00);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    for (MeshRenderer* renderer : outlined) {
-      Transform& t = renderer->GetTransform();
-      Vec3 size = glm::abs(t.LossyScale());
-      Vec3 grow(1);
-      for (int axis = 0; axis < 3; ++axis)
-        grow[axis] = size[axis] > 1e-6f ? (size[axis] + 2 * renderer->outlineWidth) / size[axis] : 1;
-      Mat4 model = t.LocalToWorld() * glm::scale(Mat4(1), grow);
-      _flat.Set("uModel", model);
-      _flat.Set("uColor", renderer->outlineColor);
-      _meshes.at(MeshKey(*renderer)).Draw();
-      ++_stats.drawCalls;
+    for (size_t i = pass.firstOutline; i < pass.firstOutline + pass.outlineCount; ++i) {
+      const FrameRecord::Outline& outline = _frame.outlines[i];
+      _flat.Set("uModel", outline.model);
+      _flat.Set("uColor", outline.color);
+      _meshes.at(outline.meshKey).Draw();
     }
     glDepthMask(GL_TRUE);
   }
@@ -208,8 +243,9 @@ void Renderer::DrawMeshes(World& world, const Camera& camera, const Mat4& viewPr
   glEnable(GL_BLEND);
 }
 
-void Renderer::DrawParticles(World& world, const Camera& camera, const Mat4& viewProjection) {
-  std::vector<StreamBuffer::Vertex> vertices;
+void Renderer::RecordParticles(World& world, const Camera& camera, FrameRecord::CameraPass& pass) {
+  std::vector<StreamBuffer::Vertex>& vertices = _frame.vertices;
+  size_t first = vertices.size();
   Quat cameraRotation = camera.GetTransform().Rotation();
   Vec3 right = cameraRotation * kRight, up = cameraRotation * kUp;
   for (ParticleSystem* system : world.FindObjectsOfType<ParticleSystem>()) {
@@ -229,21 +265,29 @@ void Renderer::DrawParticles(World& world, const Camera& camera, const Mat4& vie
       vertices.push_back({c, {1, 1}, p.color});
       vertices.push_back({d, {0, 1}, p.color});
       ++_stats.particles;
+      ++_frame.particleCount;
     }
   }
-  if (vertices.empty()) return;
-  glEnable(GL_DEPTH_TEST);
+  if (vertices.size() == first) return;
+  pass.particles = {_white, 2, first, vertices.size() - first};
+  ++_stats.drawCalls;
+}
+
+// Labels and particles: blended over the meshes, hidden behind them, writing no depth.
+void Renderer::DrawSprites(const FrameRecord::Sprites& sprites, const Mat4& viewProjection, bool depthTest) {
+  if (sprites.count == 0) return;
+  depthTest ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   _sprite.Use();
   _sprite.Set("uViewProjection", viewProjection);
-  _sprite.Set("uMode", 2);
+  _sprite.Set("uMode", sprites.mode);
   _sprite.Set("uTexture", 0);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, _white);
-  _stream->DrawTriangles(vertices);
-  ++_stats.drawCalls;
+  glBindTexture(GL_TEXTURE_2D, sprites.texture);
+  _stream->DrawUploaded(sprites.first, sprites.count);
   glDepthMask(GL_TRUE);
 }
 
@@ -275,10 +319,11 @@ GLuint Renderer::FontAtlas() {
   return _fontAtlas;
 }
 
-void Renderer::DrawWorldTexts(World& world, const Camera& camera, const Mat4& viewProjection) {
+void Renderer::RecordWorldTexts(World& world, const Camera& camera, FrameRecord::CameraPass& pass) {
   const auto& labels = WorldText::ActiveLabels(world);
   if (labels.empty()) return;
-  std::vector<StreamBuffer::Vertex> vertices;
+  std::vector<StreamBuffer::Vertex>& vertices = _frame.vertices;
+  size_t first = vertices.size();
   for (WorldText* label : labels) {
     if (label->text.empty() || !label->IsActiveAndEnabled()) continue;
     const Font& font = Font::Default();
@@ -299,52 +344,29 @@ void Renderer::DrawWorldTexts(World& world, const Camera& camera, const Mat4& vi
                      origin, label->color, place);
     }
   }
-  if (vertices.empty()) return;
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_FALSE);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  _sprite.Use();
-  _sprite.Set("uViewProjection", viewProjection);
-  _sprite.Set("uMode", 1);
-  _sprite.Set("uTexture", 0);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, FontAtlas());
-  _stream->DrawTriangles(vertices);
+  if (vertices.size() == first) return;
+  pass.worldTexts = {FontAtlas(), 1, first, vertices.size() - first};
   ++_stats.drawCalls;
-  glDepthMask(GL_TRUE);
 }
 
-void Renderer::DrawUi(World& world, int width, int height) {
+void Renderer::RecordUi(World& world) {
   auto canvases = Canvas::RootCanvasesInDrawOrder(world);
   if (canvases.empty()) return;
-  glDisable(GL_DEPTH_TEST);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  _sprite.Use();
-  _sprite.Set("uViewProjection", glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f));
-  _sprite.Set("uTexture", 0);
-  glActiveTexture(GL_TEXTURE0);
-
+  std::vector<StreamBuffer::Vertex>& vertices = _frame.vertices;
   // Consecutive items with the same texture and mode go out in one draw.
-  std::vector<StreamBuffer::Vertex> batch;
-  GLuint batchTexture = 0;
-  int batchMode = -1;
+  FrameRecord::Sprites batch{0, -1, vertices.size(), 0};
   auto flush = [&] {
-    if (batch.empty()) return;
-    glBindTexture(GL_TEXTURE_2D, batchTexture);
-    _sprite.Set("uMode", batchMode);
-    _stream->DrawTriangles(batch);
+    batch.count = vertices.size() - batch.first;
+    if (batch.count == 0) return;
+    _frame.ui.push_back(batch);
     ++_stats.drawCalls;
-    batch.clear();
+    batch.first = vertices.size();
   };
   auto use = [&](GLuint texture, int mode) {
-    if (texture != batchTexture || mode != batchMode) {
+    if (texture != batch.texture || mode != batch.mode) {
       flush();
-      batchTexture = texture;
-      batchMode = mode;
+      batch.texture = texture;
+      batch.mode = mode;
     }
   };
 
@@ -357,20 +379,38 @@ void Renderer::DrawUi(World& world, int width, int height) {
       if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
         bool dot = image->sprite == "circle";
         use(dot ? _white : TextureNamed(image->sprite.empty() ? "" : "sprites/" + image->sprite), dot ? 2 : 0);
-        AppendImage(batch, *image, item, item.rect);
+        AppendImage(vertices, *image, item, item.rect);
       } else if (auto* constText = dynamic_cast<const Text*>(item.graphic)) {
         auto* text = const_cast<Text*>(constText);  // line layout is cached on first use
         use(FontAtlas(), 1);
         const auto& lines = text->Lines();
         for (size_t i = 0; i < lines.size(); ++i) {
           std::string_view content(text->GetText());
-          AppendTextLine(batch, text->GetFont(), content.substr(lines[i].begin, lines[i].length), text->FontSize(),
+          AppendTextLine(vertices, text->GetFont(), content.substr(lines[i].begin, lines[i].length), text->FontSize(),
                          text->LineOrigin(i), item.color, [&](Vec2 p) { return item.toScreen.Apply(Vec3(p, 0)); });
         }
       }
     }
   }
   flush();
+}
+
+void Renderer::DrawUi() {
+  if (_frame.ui.empty()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  _sprite.Use();
+  _sprite.Set("uViewProjection",
+              glm::ortho(0.0f, static_cast<float>(_frame.width), 0.0f, static_cast<float>(_frame.height), -1.0f, 1.0f));
+  _sprite.Set("uTexture", 0);
+  glActiveTexture(GL_TEXTURE0);
+  for (const FrameRecord::Sprites& batch : _frame.ui) {
+    glBindTexture(GL_TEXTURE_2D, batch.texture);
+    _sprite.Set("uMode", batch.mode);
+    _stream->DrawUploaded(batch.first, batch.count);
+  }
 }
 
 }  // namespace engine

@@ -1,13 +1,21 @@
 // Draws the loaded scenes: every active camera's view (lit meshes, outlines, particles as
 // camera-facing quads, world-space text), then the UI canvases on top. Only the windowed app
 // owns a Renderer; the game never touches it.
+//
+// A frame is drawn in two steps: Prepare gathers everything the frame shows into a FrameRecord
+// and tells whether it differs from the frame drawn last; DrawPrepared issues the GL calls from
+// that record alone. A frame equal to the last one drawn would draw the same picture, so the
+// window app skips drawing and presenting it; on a software rasteriser that is nearly all the
+// CPU an idle screen costs.
 #pragma once
 
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
+#include "engine/render/frame_record.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_mesh.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,18 +34,33 @@ class Renderer {
   Renderer();
   ~Renderer();
 
-  // Needs a current GL context.
+  // Needs a current GL context (for every call below).
   void Initialize();
+
+  // Gathers the frame for a drawable of width x height pixels. True when it differs from the
+  // frame drawn last, when nothing has been drawn yet, or while particles are on screen.
+  bool Prepare(World& world, int width, int height);
+  // Draws the prepared frame into the bound framebuffer.
+  void DrawPrepared();
+  // Prepare and DrawPrepared: always draws.
   void Render(World& world, int width, int height);
+
+  // Of the frame prepared last.
   const RenderStats& LastStats() const { return _stats; }
+  // How many frames have been drawn.
+  uint64_t FramesDrawn() const { return _framesDrawn; }
 
  private:
-  class Texture;
-  void DrawCamera(World& world, Camera& camera);
-  void DrawMeshes(World& world, const Camera& camera, const Mat4& viewProjection);
-  void DrawParticles(World& world, const Camera& camera, const Mat4& viewProjection);
-  void DrawWorldTexts(World& world, const Camera& camera, const Mat4& viewProjection);
-  void DrawUi(World& world, int width, int height);
+  // Gathering, from the world into _frame.
+  void RecordMeshes(World& world, const Camera& camera, FrameRecord::CameraPass& pass);
+  void RecordWorldTexts(World& world, const Camera& camera, FrameRecord::CameraPass& pass);
+  void RecordParticles(World& world, const Camera& camera, FrameRecord::CameraPass& pass);
+  void RecordUi(World& world);
+  // Drawing, from _frame.
+  void DrawMeshes(const FrameRecord::CameraPass& pass);
+  void DrawSprites(const FrameRecord::Sprites& sprites, const Mat4& viewProjection, bool depthTest);
+  void DrawUi();
+
   GLuint TextureNamed(const std::string& name);
   GLuint FontAtlas();
 
@@ -48,7 +71,10 @@ class Renderer {
   GLuint _white = 0;
   GLuint _fontAtlas = 0;
   RenderStats _stats;
-  int _width = 0, _height = 0;
+  FrameRecord _frame;  // prepared
+  FrameRecord _drawn;  // drawn last
+  bool _drawnValid = false;
+  uint64_t _framesDrawn = 0;
 };
 
 }  // namespace engine

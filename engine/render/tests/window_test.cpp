@@ -1,16 +1,8 @@
 // The game in a real window: drawing read back from the framebuffer, a synthetic click through
 // SDL's event queue, and a clean exit on SIGTERM. Needs a display (CI runs these under Xvfb).
-#include "engine/app/window_app.h"
-#include "engine/core/camera.h"
-#include "engine/fx/mesh_renderer.h"
 #include "engine/platform/application_events.h"
-#include "engine/platform/data_folder.h"
 #include "engine/render/renderer.h"
-#include "engine/ui/button.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/layout_rect.h"
-#include "engine/ui/text.h"
+#include "engine/render/tests/window_scene.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -25,88 +17,13 @@
 #include <unistd.h>
 
 using namespace engine;
+using namespace engine::window_tests;
 
 namespace {
 
-bool HasDisplay() { return std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr; }
-
-// A top-down camera over three boxes and a canvas with a button and a label.
-struct FixedScene {
-  MeshRenderer* red = nullptr;
-  MeshRenderer* outlined = nullptr;
-  MeshRenderer* plain = nullptr;
-  LayoutRect* labelRect = nullptr;
-  Button* button = nullptr;
-  int clicks = 0;
-
-  explicit FixedScene(World& world) {
-    auto& cameraObject = world.CreateObject("Main Camera");
-    cameraObject.SetTag("MainCamera");
-    auto& camera = cameraObject.AddComponent<Camera>();
-    camera.backgroundColor = {0.1f, 0.1f, 0.1f, 1};
-    cameraObject.GetTransform().SetPosition({0, 12, 0});
-    cameraObject.GetTransform().SetEulerAngles({90, 0, 0});
-    red = &Box(world, "red", {0, 0, 2}, {1, 0, 0, 1});
-    outlined = &Box(world, "outlined", {-2, 0, -1}, {0.2f, 0.2f, 0.9f, 1});
-    outlined->outline = true;
-    outlined->outlineColor = {0, 1, 0, 1};
-    outlined->outlineWidth = 0.15f;
-    plain = &Box(world, "plain", {2, 0, -1}, {0.2f, 0.2f, 0.9f, 1});
-
-    auto& canvasObject = world.CreateObject("Canvas");
-    canvasObject.AddComponent<Canvas>();
-    auto& labelObject = world.CreateObject("Label", &canvasObject);
-    labelRect = &labelObject.AddComponent<LayoutRect>();
-    labelRect->SetAnchors({0.5f, 1}, {0.5f, 1});
-    labelRect->SetPivot({0.5f, 1});
-    labelRect->SetSizeDelta({600, 160});
-    labelRect->SetAnchoredPosition({0, -40});
-    auto& text = labelObject.AddComponent<Text>();
-    text.SetText("Level 12");
-    text.SetFontSize(110);
-    text.color = {1, 1, 1, 1};
-
-    auto& buttonObject = world.CreateObject("Button", &canvasObject);
-    auto& buttonRect = buttonObject.AddComponent<LayoutRect>();
-    buttonRect.SetAnchors({0.5f, 0}, {0.5f, 0});
-    buttonRect.SetSizeDelta({500, 180});
-    buttonRect.SetAnchoredPosition({0, 200});
-    buttonObject.AddComponent<Image>().color = {0.9f, 0.6f, 0.1f, 1};
-    button = &buttonObject.AddComponent<Button>();
-    button->onClick.AddListener([this] { ++clicks; });
-  }
-
-  static MeshRenderer& Box(World& world, const char* name, Vec3 position, Vec4 color) {
-    auto& object = world.CreateObject(name);
-    object.GetTransform().SetPosition(position);
-    object.GetTransform().SetLocalScale({1.5f, 1, 1.5f});
-    auto& renderer = object.AddComponent<MeshRenderer>();
-    renderer.material.color = color;
-    return renderer;
-  }
-};
-
-class WindowTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!HasDisplay()) GTEST_SKIP() << "no display; run under xvfb-run";
-    folder = std::filesystem::temp_directory_path() / ("velmora-window-" + std::to_string(::getpid()));
-    SetDataFolder(folder);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder); }
-  std::filesystem::path folder;
-};
-
-Vec2 ScreenOf(const Camera& camera, const Vec3& world) {
-  Vec3 p = camera.WorldToScreenPoint(world);
-  return {p.x, p.y};
-}
-
-TEST_F(WindowTest, DrawsBoxesLabelsAndOutlines) {
-  WindowApp app(WindowAppSettings{"window test", 540, 960, true});
-  app.Open();
-  FixedScene scene(app.GetWorld());
-  for (int i = 0; i < 3; ++i) app.RunFrame(1.0 / 30);
+// The red box, the green ring round the outlined blue box (and none round the other) and the
+// white label, read back from the window.
+void ExpectFixedScenePicture(WindowApp& app, const FixedScene& scene) {
   FramePixels frame = app.ReadFrame();
   ASSERT_EQ(frame.width, Screen::Width());
   const Camera& camera = *Camera::Main();
@@ -130,15 +47,29 @@ TEST_F(WindowTest, DrawsBoxesLabelsAndOutlines) {
   EXPECT_LT(none.g, 0.3f);
 
   // Some pixels inside the label's rectangle are (nearly) white text.
-  auto corners = scene.labelRect->GetWorldCorners();
-  int bright = 0;
-  for (int y = static_cast<int>(corners[0].y); y < static_cast<int>(corners[1].y); ++y)
-    for (int x = static_cast<int>(corners[0].x); x < static_cast<int>(corners[2].x); ++x)
-      if (frame.At(x, y).r > 0.9f && frame.At(x, y).b > 0.9f) ++bright;
-  EXPECT_GT(bright, 200);
-  auto shot = app.SaveScreenshot();
-  EXPECT_TRUE(std::filesystem::exists(shot));
-  if (const char* keep = std::getenv("VELMORA_KEEP_SCREENSHOT")) std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+  EXPECT_GT(BrightPixelsIn(frame, *scene.labelRect), 200);
+}
+
+// Both ways of drawing: straight into the window (what the software rasteriser of the test
+// machines gets) and into the offscreen multisampled buffer resolved into it (what a hardware
+// driver gets; forced here).
+TEST_F(WindowTest, DrawsBoxesLabelsAndOutlines) {
+  for (bool forceMultisampling : {false, true}) {
+    SCOPED_TRACE(forceMultisampling ? "offscreen multisampling" : "as the driver chose");
+    WindowApp app(WindowAppSettings{"window test", 540, 960, true, forceMultisampling});
+    app.Open();
+    if (forceMultisampling) {
+      EXPECT_TRUE(app.HasMultisampling());
+    }
+    FixedScene scene(app.GetWorld());
+    for (int i = 0; i < 3; ++i) app.RunFrame(1.0 / 30);
+    ExpectFixedScenePicture(app, scene);
+    if (forceMultisampling) continue;
+    auto shot = app.SaveScreenshot();
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    if (const char* keep = std::getenv("VELMORA_KEEP_SCREENSHOT"))
+      std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
+  }
 }
 
 TEST_F(WindowTest, SyntheticMousePressAndReleaseClicksTheButtonOnce) {
