@@ -1,6 +1,7 @@
 // SDL2 window, GL context, event pump and paced frame loop.
 #include "engine/app/window_app.h"
 
+#include "engine/app/window_debug_panel.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
@@ -126,6 +127,7 @@ void WindowApp::UseSystemDataFolder(const std::string& organisation, const std::
 WindowApp::WindowApp(WindowAppSettings settings) : _settings(std::move(settings)) {}
 
 WindowApp::~WindowApp() {
+  _debugPanel.reset();
   _multisampleTarget.reset();
   _renderer.reset();
   if (_glContext) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_glContext));
@@ -167,6 +169,7 @@ void WindowApp::Open() {
   UpdateDrawableSize();
   _renderer = std::make_unique<Renderer>();
   _renderer->Initialize();
+  _debugPanel = std::make_unique<WindowDebugPanel>(_window, _glContext);
   std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   ChooseMultisampling(glRenderer);
   Logger::Message(fmt::format("window {}x{} (drawable {}x{}), {}, multisampling {}", _windowWidth, _windowHeight,
@@ -207,6 +210,13 @@ void WindowApp::PumpEvents() {
   ApplicationEvents& app = ApplicationEvents::Of(_world);
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    // The testers' panel sees events first and keeps those it uses (a click on its buttons must
+    // not also tap the lot); while it is open, every event may change how it looks.
+    if (_debugPanel) {
+      bool consumed = _debugPanel->HandleEvent(&e);
+      if (consumed || _debugPanel->IsActive()) _redrawPending = true;
+      if (consumed) continue;
+    }
     switch (e.type) {
       case SDL_QUIT: _quitRequested = true; break;
       case SDL_APP_WILLENTERBACKGROUND: app.SendPause(true); break;
@@ -284,7 +294,9 @@ bool WindowApp::RunFrame(double deltaSeconds) {
   _world.Step(deltaSeconds);
   _sinceLastPresent += deltaSeconds;
   bool changed = _renderer->Prepare(_world, _drawableWidth, _drawableHeight);
-  if (changed || _redrawPending || _screenshotPending || _sinceLastPresent >= kRedrawAtLeastEverySeconds) Present();
+  bool panelOpen = _debugPanel && _debugPanel->IsActive();
+  if (changed || panelOpen || _redrawPending || _screenshotPending || _sinceLastPresent >= kRedrawAtLeastEverySeconds)
+    Present();
   return true;
 }
 
@@ -292,6 +304,7 @@ void WindowApp::Present() {
   if (_multisampleTarget) _multisampleTarget->Bind(_drawableWidth, _drawableHeight);
   _renderer->DrawPrepared();
   if (_multisampleTarget) _multisampleTarget->ResolveToWindow();
+  if (_debugPanel) _debugPanel->Draw();
   if (_screenshotPending) {
     _screenshotPending = false;
     try {

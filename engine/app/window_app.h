@@ -21,6 +21,7 @@
 namespace engine {
 
 class MultisampleTarget;
+class WindowDebugPanel;
 class Renderer;
 
 struct WindowAppSettings {
@@ -95,6 +96,7 @@ class WindowApp {
   World _world;
   std::unique_ptr<Renderer> _renderer;
   std::unique_ptr<MultisampleTarget> _multisampleTarget;
+  std::unique_ptr<WindowDebugPanel> _debugPanel;
   void* _window = nullptr;     // SDL_Window*
   void* _glContext = nullptr;  // SDL_GLContext
   bool _multisampled = false;

@@ -1,6 +1,9 @@
 // stb_truetype behind Font: loading, cached metrics, measuring and atlas baking. This file holds
-// the one copy of stb_truetype's implementation in the engine.
+// the one copy of stb_truetype's implementation in the engine, kept private to it: the system's
+// Dear ImGui (the testers' panel) links the system stb library, and exported copies of these
+// functions would be picked up by ImGui in its place, mixing two rect packers' data.
 #define STB_TRUETYPE_IMPLEMENTATION
+#define STBTT_STATIC
 #include <stb_truetype.h>
 
 #include "engine/ui/font.h"
