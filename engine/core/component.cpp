@@ -17,6 +17,7 @@ bool Component::IsActiveAndEnabled() const { return _enabled && !_destroyed && _
 void Component::SetEnabled(bool enabled) {
   if (_enabled == enabled || _destroyed) return;
   _enabled = enabled;
+  ++SceneObject::s_activationChanges;
   World& world = GetWorld();
   if (world._buildDepth > 0 || !_object->ActiveInHierarchy()) return;
   if (enabled) world.ActivateComponent(*this);

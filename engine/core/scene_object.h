@@ -32,7 +32,8 @@ class SceneObject : public Object {
   void SetLayer(int layer);
 
   bool ActiveSelf() const { return _activeSelf; }
-  // Counts changes of any object's own active flag.
+  // Counts changes of any object's own active flag, any component's enabled flag and any
+  // re-parenting: whatever can change whether a component is active and enabled.
   static uint64_t ActivationChangeCount() { return s_activationChanges; }
   bool ActiveInHierarchy() const;
   void SetActive(bool active);

@@ -56,6 +56,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent) return;
   ++s_changes;
   ++s_hierarchyChanges;
+  ++SceneObject::s_activationChanges;  // a new parent can make the object active in the hierarchy
   if (parent && parent->IsChildOf(*this))
     throw std::invalid_argument("Transform::SetParent: '" + parent->_owner.Name() + "' is a descendant of '" +
                                 _owner.Name() + "'; parenting it would make a cycle");

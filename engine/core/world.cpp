@@ -243,18 +243,28 @@ void World::DeactivateComponent(Component& c) {
 }
 
 void World::RunStarts() {
-  auto batch = std::move(_pendingStart);
+  const uint64_t activations = SceneObject::ActivationChangeCount();
+  std::vector<Component*> batch;
+  if (!_dormantStart.empty() && activations != _dormantSince) {
+    batch = std::move(_dormantStart);
+    _dormantStart.clear();
+  }
+  batch.insert(batch.end(), _pendingStart.begin(), _pendingStart.end());
   _pendingStart.clear();
   std::vector<Component*> waiting;
   for (Component* c : batch) {
     if (c->_destroyed) continue;
-    if (c->_createdFrame >= _frame || !c->_awoken || !c->IsActiveAndEnabled()) {
+    if (c->_createdFrame >= _frame || !c->_awoken) {
       waiting.push_back(c);
-      continue;
+    } else if (!c->IsActiveAndEnabled()) {
+      _dormantStart.push_back(c);
+    } else {
+      c->_started = true;
+      Guarded(*c, "Start", [&] { c->Start(); });
     }
-    c->_started = true;
-    Guarded(*c, "Start", [&] { c->Start(); });
   }
+  // An activation made by one of these Starts counts as new, so the dormant are looked at again.
+  _dormantSince = activations;
   // Components created by a Start wait for the next frame, after the older ones.
   waiting.insert(waiting.end(), _pendingStart.begin(), _pendingStart.end());
   _pendingStart = std::move(waiting);
@@ -338,6 +348,7 @@ void World::ProcessEndOfFrame() {
 void World::FlushGraveyard(bool everything) {
   if (_componentsDirty) {
     std::erase_if(_components, [](Component* c) { return c->_destroyed; });
+    std::erase_if(_dormantStart, [](Component* c) { return c->_destroyed; });
     _updateListsStale = true;
     auto dead = std::stable_partition(_objects.begin(), _objects.end(), [](auto& o) { return o->IsAlive(); });
     for (auto it = dead; it != _objects.end(); ++it) _graveyardObjects.emplace_back((*it)->_destroyedFrame, std::move(*it));

@@ -165,6 +165,10 @@ class World {
   std::vector<SceneObject*> _roots;
   std::vector<Component*> _components;  // creation order; destroyed ones leave at the end of the frame
   std::vector<Component*> _pendingStart;
+  // Components whose Start waits for their object to become active or for them to be enabled;
+  // they are looked at again only once some activation has changed since _dormantSince.
+  std::vector<Component*> _dormantStart;
+  uint64_t _dormantSince = 0;
   std::vector<Ref<Object>> _pendingDestroy;
   bool _componentsDirty = false;
   // The components that may have per-frame work, in creation order: those whose type turned out

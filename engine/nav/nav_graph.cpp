@@ -290,15 +290,26 @@ bool NavGraph::IsWalkable(Vec3 point) {
   return dtStatusSucceed(_mesh->query->findNearestPoly(pos, near, &_mesh->filter, &ref, nearest, &over)) && ref && over;
 }
 
+std::vector<NavGraph*>& NavGraph::Registered() {
+  static std::vector<NavGraph*> graphs;
+  return graphs;
+}
+
+void NavGraph::Awake() { Registered().push_back(this); }
+
+void NavGraph::OnDestroy() { std::erase(Registered(), this); }
+
 NavGraph* NavGraph::Active(World& world) {
-  for (NavGraph* graph : world.FindObjectsOfType<NavGraph>())
-    if (graph->IsActiveAndEnabled()) return graph;
+  for (NavGraph* graph : Registered())
+    if (&graph->GetWorld() == &world && graph->IsActiveAndEnabled()) return graph;
   return nullptr;
 }
 
 void NavGraph::ScanAll(World& world) {
-  for (NavGraph* graph : world.FindObjectsOfType<NavGraph>())
-    if (graph->IsActiveAndEnabled()) graph->Scan();
+  // A copy: a scan must not be disturbed by a graph that wakes or goes meanwhile.
+  std::vector<NavGraph*> graphs = Registered();
+  for (NavGraph* graph : graphs)
+    if (&graph->GetWorld() == &world && graph->IsActiveAndEnabled()) graph->Scan();
 }
 
 }  // namespace engine

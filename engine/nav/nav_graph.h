@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace engine {
 
@@ -62,10 +63,15 @@ class NavGraph : public Component {
   static void ScanAll(World& world);
 
  protected:
+  void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
  private:
   struct Mesh;
+  // Every awake graph of every world, in the order they woke: a car's move rescans them, and a
+  // search of the whole scene per move would cost more than the graphs themselves.
+  static std::vector<NavGraph*>& Registered();
   void EnsureScanned();
 
   std::unique_ptr<Mesh> _mesh;

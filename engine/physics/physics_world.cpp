@@ -41,19 +41,10 @@ bool IsFinite(const Bounds& b) {
          std::isfinite(b.max.y) && std::isfinite(b.max.z);
 }
 
-// Only queries run here, never contact generation, so Bullet's pre-sized pools of 4096 contact
-// manifolds and algorithms (over 4 MB) would sit unused; a full pool falls back to the heap.
-btDefaultCollisionConstructionInfo SmallPools() {
-  btDefaultCollisionConstructionInfo info;
-  info.m_defaultMaxPersistentManifoldPoolSize = 64;
-  info.m_defaultMaxCollisionAlgorithmPoolSize = 64;
-  return info;
-}
-
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration configuration{SmallPools()};
+  btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btCollisionWorld world{&dispatcher, &broadphase, &configuration};

@@ -25,7 +25,8 @@ void CarParticlePlayer::OnInitialize() {
 void CarParticlePlayer::SetHints(bool on) {
   CarCore* core = Core();
   if (!core) return;
-  for (ParkingSpace* space : GetWorld().FindObjectsOfType<ParkingSpace>(false)) {
+  for (ParkingSpace* space : ParkingSpace::All()) {
+    if (&space->GetWorld() != &GetWorld() || !space->GetSceneObject().ActiveInHierarchy()) continue;
     if (space->GetParkingNo() != core->GetParkingNo()) continue;
     if (on) space->PlayHintParticle();
     else space->StopHintParticle();

@@ -9,6 +9,8 @@
 #include "game/puzzle/parking_no.h"
 #include "game/puzzle/selectable.h"
 
+#include <vector>
+
 namespace Velmora::Main {
 
 class ParkingSpace : public engine::Component, public ISelectable {
@@ -30,7 +32,20 @@ class ParkingSpace : public engine::Component, public ISelectable {
   void PlayHintParticle();
   void StopHintParticle();
 
+  // The awake spaces of every world, in the order they woke: a selection lights the hints of its
+  // number's spaces, which must not cost a search of the whole scene.
+  static const std::vector<ParkingSpace*>& All() { return Registered(); }
+
+ protected:
+  void Awake() override { Registered().push_back(this); }
+  void OnDestroy() override { std::erase(Registered(), this); }
+
  private:
+  static std::vector<ParkingSpace*>& Registered() {
+    static std::vector<ParkingSpace*> spaces;
+    return spaces;
+  }
+
   ParkingNo _parkingNo = ParkingNo::Free;
   engine::Ref<engine::ParticleSystem> _particleSystem;
   bool _isLocked = false;

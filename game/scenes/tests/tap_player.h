@@ -48,14 +48,18 @@ class TapPlayer {
     if (!game) throw std::logic_error("the scene has no game controller");
     return *game;
   }
+  // Of the stage being played.
   CarCore& Car(const char* number) {
-    for (CarCore* car : World().FindObjectsOfType<CarCore>())
-      if (ToString(car->GetParkingNo()) == number) return *car;
+    if (Stage* stage = Controller().CurrentStage())
+      for (const auto& car : stage->Cars())
+        if (car && ToString(car->GetParkingNo()) == number) return *car.Get();
     throw std::logic_error(std::string("no car ") + number);
   }
   ParkingSpace& Space(const char* number) {
-    for (ParkingSpace* space : World().FindObjectsOfType<ParkingSpace>())
-      if (ToString(space->GetParkingNo()) == number) return *space;
+    for (ParkingSpace* space : ParkingSpace::All())
+      if (&space->GetWorld() == &World() && space->GetSceneObject().ActiveInHierarchy() &&
+          ToString(space->GetParkingNo()) == number)
+        return *space;
     throw std::logic_error(std::string("no space ") + number);
   }
 
