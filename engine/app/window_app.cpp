@@ -321,6 +321,13 @@ void WindowApp::Present() {
     g_firstFramePresented = true;
     Logger::Message(fmt::format("first frame presented after {:.0f} ms", SecondsSinceProcessStart() * 1000));
   }
+  // How long after the start each scene first reaches the screen: the start-up scene's successor
+  // on screen is when a player can first act.
+  if (_world.ActiveSceneName() != _presentedScene) {
+    _presentedScene = _world.ActiveSceneName();
+    Logger::Message(fmt::format("scene \"{}\" first presented after {:.0f} ms", _presentedScene,
+                                SecondsSinceProcessStart() * 1000));
+  }
 }
 
 int WindowApp::Run() {

@@ -106,6 +106,7 @@ class WindowApp {
   bool _redrawPending = true;   // exposed, resized or shown since the last present
   double _sinceLastPresent = 0;  // seconds of frame time
   uint64_t _framesPresented = 0;
+  std::string _presentedScene;  // the scene of the last presented frame, to log each scene's first
   int _drawableWidth = 0, _drawableHeight = 0;
   int _windowWidth = 0, _windowHeight = 0;
 };
