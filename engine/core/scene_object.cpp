@@ -17,9 +17,13 @@ void SceneObject::SetLayer(int layer) {
 }
 
 bool SceneObject::ActiveInHierarchy() const {
-  for (const Transform* t = &_transform; t; t = t->Parent())
-    if (!t->Owner()._activeSelf) return false;
-  return IsAlive();
+  if (_activeStamp == s_activationChanges) return _activeInHierarchy;
+  bool active = IsAlive();
+  for (const Transform* t = &_transform; t && active; t = t->Parent())
+    if (!t->Owner()._activeSelf) active = false;
+  _activeInHierarchy = active;
+  _activeStamp = s_activationChanges;
+  return active;
 }
 
 void SceneObject::SetActive(bool active) {

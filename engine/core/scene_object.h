@@ -127,6 +127,10 @@ class SceneObject : public Object {
 
  private:
   static inline uint64_t s_activationChanges = 0;
+  // ActiveInHierarchy's answer, valid while s_activationChanges equals the stamp: asked for every
+  // component every frame, it would otherwise walk the parents each time.
+  mutable bool _activeInHierarchy = false;
+  mutable uint64_t _activeStamp = ~uint64_t{0};
   friend class World;
   friend class Component;
   friend class Transform;

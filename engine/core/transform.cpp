@@ -49,6 +49,7 @@ void Transform::DetachFromParent() {
   if (_parent) {
     std::erase(_parent->_children, this);
     _parent = nullptr;
+    ++SceneObject::s_activationChanges;
   }
 }
 
@@ -56,7 +57,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == _parent) return;
   ++s_changes;
   ++s_hierarchyChanges;
-  ++SceneObject::s_activationChanges;  // a new parent can make the object active in the hierarchy
   if (parent && parent->IsChildOf(*this))
     throw std::invalid_argument("Transform::SetParent: '" + parent->_owner.Name() + "' is a descendant of '" +
                                 _owner.Name() + "'; parenting it would make a cycle");
@@ -69,6 +69,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (_parent) DetachFromParent();
   else world.RemoveRoot(_owner);
   _parent = parent;
+  // A new parent can change whether the object is active in the hierarchy.
+  ++SceneObject::s_activationChanges;
   if (_parent) _parent->_children.push_back(this);
   else world.AddRoot(_owner);
 

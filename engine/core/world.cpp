@@ -145,6 +145,7 @@ void World::DestroyImmediate(SceneObject& object) {
     o->MarkDead();
     o->_destroyedFrame = _frame;
   }
+  ++SceneObject::s_activationChanges;  // dead objects are not active in the hierarchy
   Transform& transform = object.GetTransform();
   if (transform.Parent()) transform.DetachFromParent();
   else RemoveRoot(object);

@@ -100,6 +100,38 @@ TEST_F(LifecycleTest, ParentDeactivationReachesChildren) {
   EXPECT_THAT(journal, ElementsAre("c.Awake@0", "c.OnEnable@0", "c.OnDisable@0", "c.OnEnable@0"));
 }
 
+// Whether an object is active in the hierarchy is remembered between changes; every kind of
+// change must still be seen at once: a parent switched off, a move under an inactive parent, a
+// detach to the root, destruction. A component that could not start under an inactive parent
+// starts once a move makes it active.
+TEST_F(LifecycleTest, ActiveInTheHierarchyFollowsEveryChangeAndLateStartsFollow) {
+  auto& off = world.CreateObject("off");
+  off.SetActive(false);
+  auto& on = world.CreateObject("on");
+  auto& child = world.CreateObject("child", &off);
+  child.AddComponent<Recorder>("c");
+  runner.RunFrames(2);
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  EXPECT_THAT(journal, ::testing::IsEmpty()) << "nothing wakes under an inactive parent";
+
+  child.SetParent(&on);
+  EXPECT_TRUE(child.ActiveInHierarchy());
+  runner.RunFrames(1);
+  EXPECT_THAT(journal, ::testing::Contains(::testing::StartsWith("c.Start@"))) << "started once the move made it active";
+
+  child.SetParent(&off);
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  child.SetParent(nullptr);
+  EXPECT_TRUE(child.ActiveInHierarchy());
+  on.SetActive(false);
+  child.SetParent(&on);
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  on.SetActive(true);
+  EXPECT_TRUE(child.ActiveInHierarchy());
+  world.DestroyImmediate(child);
+  EXPECT_FALSE(child.ActiveInHierarchy());
+}
+
 TEST_F(LifecycleTest, DestroyWaitsForEndOfFrameWhileDestroyImmediateActsAtOnce) {
   auto& a = world.CreateObject("a");
   auto& b = world.CreateObject("b");
