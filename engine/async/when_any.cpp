@@ -87,4 +87,8 @@ Task<> WhenAll(std::vector<TaskRef> tasks) {
     if (auto error = task.Error()) std::rethrow_exception(error);
 }
 
+Task<> WaitUntilAsync(std::function<bool()> condition, CancellationToken token, Timing timing) {
+  co_await WaitUntil(std::move(condition), std::move(token), timing);
+}
+
 }  // namespace engine

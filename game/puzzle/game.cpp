@@ -33,10 +33,6 @@ T& ScreenOf(const char* name) {
   return *screen;
 }
 
-engine::Task<> WaitUntilAsync(std::function<bool()> condition, engine::CancellationToken ct) {
-  co_await engine::WaitUntil(std::move(condition), ct);
-}
-
 }  // namespace
 
 void Game::Initialize() {
@@ -121,8 +117,8 @@ engine::Task<GameResult> Game::PlayAsync(engine::CancellationSource cts) {
 
   bool cancelled = false;
   try {
-    auto waitComplete = [this](engine::CancellationToken t) { return WaitUntilAsync([this] { return IsComplete(); }, t); };
-    auto waitFail = [this](engine::CancellationToken t) { return WaitUntilAsync([this] { return IsFail(); }, t); };
+    auto waitComplete = [this](engine::CancellationToken t) { return engine::WaitUntilAsync([this] { return IsComplete(); }, t); };
+    auto waitFail = [this](engine::CancellationToken t) { return engine::WaitUntilAsync([this] { return IsFail(); }, t); };
     engine::Task<int> race = Wirra::Game::TaskHelper::WhenAnyWithCancellation(waitComplete, waitFail, ct);
     int index = co_await race;
     // A cancelled race reports index 0, so the token is asked first.

@@ -9,10 +9,6 @@
 namespace Velmora::Splash {
 namespace {
 
-engine::Task<> WaitForServices(engine::CancellationToken ct) {
-  co_await engine::WaitUntil([] { return Tandri::ThirdPartySdk::ThirdPartySdkManager::IsInitialized(); }, ct);
-}
-
 engine::Task<> Timeout(engine::CancellationToken ct) { co_await engine::Delay(SplashScene::ReadinessTimeoutSeconds, ct); }
 
 }  // namespace
@@ -22,7 +18,8 @@ void SplashScene::Start() { MainLoop(GetCancellationTokenOnDestroy()).Forget(); 
 engine::Task<> SplashScene::MainLoop(engine::CancellationToken ct) {
   Tandri::ThirdPartySdk::ThirdPartySdkManager::Initialize();
   // The plain when-any: the loser is not cancelled, it ends with this component's token.
-  engine::Task<> ready = WaitForServices(ct);
+  using Tandri::ThirdPartySdk::ThirdPartySdkManager;
+  engine::Task<> ready = engine::WaitUntilAsync([] { return ThirdPartySdkManager::IsInitialized(); }, ct);
   engine::Task<> timeout = Timeout(ct);
   engine::Task<int> first = engine::WhenAny(ready, timeout);
   co_await first;
