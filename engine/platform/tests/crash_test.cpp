@@ -1,18 +1,13 @@
 // Kills a process in the middle of saving, over and over, and checks that what it leaves behind
 // always loads as one complete version: the guarantee the atomic write exists for.
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -20,11 +15,14 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/save_store.h"
+#include "engine/platform/tests/kill_child.h"
 #include "engine/platform/tests/temp_dir.h"
 
 namespace engine {
 namespace {
 
+using platform_test::KilledChild;
+using platform_test::RunAndKill;
 using platform_test::TempDir;
 
 // Content that can only be recognised as version `version` if every byte of it arrived; the length
@@ -40,33 +38,23 @@ std::string Payload(int version) {
 }
 
 // The child's whole life: save newer and newer versions to both stores until killed.
-// It tells the parent through `ready` once it is set up, so the parent's random delay is spent
-// saving rather than starting up.
-[[noreturn]] void SaveForever(const std::filesystem::path& preferencesFile, const SaveSettings& settings,
-                              int firstVersion, int ready) {
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a parent that died mid-test
-  try {
-    SaveStore::ClearCache();
-    SaveStore::CacheFile(settings);
-    PreferenceStore preferences(preferencesFile);
-    const char byte = 1;
-    if (::write(ready, &byte, 1) != 1) {
-      ::_exit(4);
-    }
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    for (int version = firstVersion; std::chrono::steady_clock::now() < giveUp; ++version) {
-      preferences.SetInt("version", version);
-      preferences.SetString("payload", Payload(version));
-      preferences.Save();
+// It calls `ready` once it is set up.
+void SaveForever(const std::filesystem::path& preferencesFile, const SaveSettings& settings, int firstVersion,
+                 const std::function<void()>& ready) {
+  SaveStore::ClearCache();
+  SaveStore::CacheFile(settings);
+  PreferenceStore preferences(preferencesFile);
+  ready();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int version = firstVersion; std::chrono::steady_clock::now() < giveUp; ++version) {
+    preferences.SetInt("version", version);
+    preferences.SetString("payload", Payload(version));
+    preferences.Save();
 
-      SaveStore::Save("version", version, settings);
-      SaveStore::Save("payload", Payload(version), settings);
-      SaveStore::Save("stars", std::map<int, int>{{version, -version}}, settings);
-      SaveStore::StoreCachedFile(settings);
-    }
-    ::_exit(3);
-  } catch (...) {
-    ::_exit(2);
+    SaveStore::Save("version", version, settings);
+    SaveStore::Save("payload", Payload(version), settings);
+    SaveStore::Save("stars", std::map<int, int>{{version, -version}}, settings);
+    SaveStore::StoreCachedFile(settings);
   }
 }
 
@@ -95,24 +83,10 @@ TEST(SavingWhileKilled, AlwaysLeavesACompleteVersion) {
   constexpr int kRounds = 150;
   for (int round = 0; round < kRounds && !HasFailure(); ++round) {
     const int firstVersion = std::max(preferencesVersion, saveVersion) + 1;
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      SaveForever(preferencesFile, settings, firstVersion, ready[1]);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    const bool started = ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
-        << "the saving process stopped by itself, status " << status;
+    const KilledChild child = RunAndKill(
+        [&](const std::function<void()>& ready) { SaveForever(preferencesFile, settings, firstVersion, ready); },
+        std::chrono::microseconds(delayMicroseconds(random)));
+    ASSERT_TRUE(child.KilledBySignal()) << "the saving process stopped by itself, status " << child.status;
 
     SCOPED_TRACE(fmt::format("round {}", round));
     const PreferenceStore preferences(preferencesFile);

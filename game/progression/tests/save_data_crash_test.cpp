@@ -5,6 +5,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/save_store.h"
+#include "engine/platform/tests/kill_child.h"
 #include "game/progression/inventory_manager.h"
 #include "game/progression/save_data.h"
 
@@ -13,12 +14,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <random>
-#include <thread>
 
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace Velmora;
@@ -37,19 +35,13 @@ void CompleteLevel(int level) {
   SaveData::Save();
 }
 
-[[noreturn]] void PlayForever(int ready) {
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive a parent that died mid-test
-  try {
-    SaveData::Initialize();
-    InventoryManager::Initialize();
-    const char byte = 1;
-    if (::write(ready, &byte, 1) != 1) ::_exit(4);
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < giveUp) CompleteLevel(SaveData::Level());
-    ::_exit(3);
-  } catch (...) {
-    ::_exit(2);
-  }
+// The child's whole life: play level after level, saving each, until killed.
+void PlayForever(const std::function<void()>& ready) {
+  SaveData::Initialize();
+  InventoryManager::Initialize();
+  ready();
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < giveUp) CompleteLevel(SaveData::Level());
 }
 
 TEST(SaveDataKilled, EveryRestartResumesAtTheSavedLevelOrLater) {
@@ -65,23 +57,8 @@ TEST(SaveDataKilled, EveryRestartResumesAtTheSavedLevelOrLater) {
   int lastLevel = 1;
   int roundsWithProgress = 0;
   for (int round = 0; round < 60 && !HasFailure(); ++round) {
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(ready[0]);
-      PlayForever(ready[1]);
-    }
-    ::close(ready[1]);
-    char byte = 0;
-    const bool started = ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(random)));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(started && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    const auto child = engine::platform_test::RunAndKill(PlayForever, std::chrono::microseconds(delayMicroseconds(random)));
+    ASSERT_TRUE(child.KilledBySignal()) << "the playing process stopped by itself, status " << child.status;
 
     SCOPED_TRACE("round " + std::to_string(round));
     const auto file = folder / "SaveFile.json";
