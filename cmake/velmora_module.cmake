@@ -35,12 +35,16 @@ function(velmora_add_test_folders)
     target_link_libraries(${target} PRIVATE ${libs} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     set(environment "")
+    set(extra "")
     if(name STREQUAL "engine_render")
       # The GL driver and D-Bus keep allocations past exit (some in libraries already unloaded,
       # so no suppression can name them); leaks of our own code are checked by every other test.
       set(environment "ASAN_OPTIONS=detect_leaks=0")
+      # Window tests share one display: a window opening or closing over another sends it expose
+      # and focus events, which redraw it and upset the tests that count presented frames.
+      set(extra RESOURCE_LOCK display)
     endif()
     gtest_discover_tests(${target} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
-                         PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+                         PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}" ${extra})
   endforeach()
 endfunction()
