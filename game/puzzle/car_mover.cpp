@@ -8,6 +8,7 @@
 #include "game/puzzle/game_layers.h"
 #include "game/puzzle/game_settings.h"
 #include "game/puzzle/parking_space.h"
+#include "game/puzzle/stage.h"
 
 #include <cmath>
 
@@ -41,10 +42,32 @@ engine::Task<> CarMover::Move(engine::CancellationToken ct) {
   CarCore* core = Core();
   if (!core || !core->CurrentParkingSpace()) co_return;
   engine::Ref<CarCore> alive(core);
-  bool arrived = co_await Move(core->CurrentParkingSpace()->CenterPosition(), ct);
+  // The search waits for the car's turn (see MoveQueue); alone on a lot at rest it runs at once.
+  engine::Ref<Stage> stage(GetSceneObject().GetComponentInParent<Stage>());
+  if (stage) {
+    stage->Moves().Join(*core);
+    if (!stage->Moves().IsTurnOf(*core)) {
+      engine::WaitUntil turn([alive, stage] { return !alive || !stage || stage->Moves().IsTurnOf(*alive); }, ct);
+      co_await turn;
+    }
+  }
+  if (!alive || !alive->CurrentParkingSpace()) co_return;
+  bool arrived = false;
+  try {
+    arrived = co_await Move(alive->CurrentParkingSpace()->CenterPosition(), ct);
+  } catch (...) {
+    // A failed drive must not hold up every car sent after it.
+    if (stage && alive) stage->Moves().Leave(*alive);
+    throw;
+  }
   if (!alive) co_return;
-  if (arrived) alive->EndMove();
-  else alive->MissTake();
+  // The turn passes before the car reports, so a car sent from a listener of this report
+  // searches on the lot as it now stands.
+  if (stage) stage->Moves().Leave(*alive);
+  if (arrived)
+    alive->EndMove();
+  else
+    alive->MissTake();
 }
 
 engine::Task<> CarMover::Search(engine::Vec3 destination, engine::CancellationToken ct) {
@@ -98,7 +121,8 @@ engine::Task<bool> CarMover::GetIsMovable(engine::Vec3 destination, engine::Canc
   if (!self) co_return false;
   SetCarLayer(kCarLayer);
   const engine::NavPath* path = _seeker ? _seeker->LatestPath() : nullptr;
-  co_return path && !path->vectorPath.empty() && glm::distance(path->vectorPath.back(), destination) < kArrivalTolerance;
+  co_return path && !path->vectorPath.empty() &&
+      glm::distance(path->vectorPath.back(), destination) < kArrivalTolerance;
 }
 
 }  // namespace Velmora::Main

@@ -131,14 +131,17 @@ engine::Task<GameResult> Game::PlayAsync(engine::CancellationSource cts) {
       co_await engine::Delay(0.5, ct);
     }
   } catch (const engine::OperationCanceledException&) {
-    gameResult = GameResult::None;
+    // A retry during the confetti second throws the completion away, and its celebration too:
+    // confetti already falling is swept off before the level is built again.
+    cancelled = true;
+    if (_confettiParticle) _confettiParticle->Stop(true, true);
   }
   // Retry acts only while a play runs: once it has ended, the loop's own awaits must not be
   // cancelled from outside (the loop would end without closing the curtain or saving).
   _cancellationTokenSource.reset();
+  _disposable.Clear();
   if (cancelled) co_return GameResult::None;
 
-  _disposable.Clear();
   Tandri::Haptics::HapticManager::Play(Tandri::Haptics::HapticType::Success);
   co_return gameResult;
 }

@@ -20,11 +20,21 @@ void Road::Alignment(engine::SmoothPath& pathBase, const std::vector<engine::Ref
   for (size_t i = 0; i < dollyCarts.size(); ++i) {
     CarDollyCart* cart = dollyCarts[i].Get();
     if (!cart) continue;
-    if (i == 0) p = pathBase.PathLength();
-    else p -= 0.5f * cart->Length();
+    if (i == 0)
+      p = pathBase.PathLength();
+    else
+      p -= 0.5f * cart->Length();
     cart->SetPosition(p);
     p -= 0.5f * cart->Length();
   }
+}
+
+bool Road::IsAtRest() const {
+  for (const auto& ref : _carDollyCarts) {
+    const engine::DollyCart* cart = ref ? ref->GetDollyCart() : nullptr;
+    if (cart && cart->Enabled() && cart->speed != 0.0f) return false;
+  }
+  return true;
 }
 
 void Road::Update() {

@@ -20,6 +20,8 @@ class Road : public engine::Component {
 
   const std::vector<engine::Ref<CarDollyCart>>& Carts() const { return _carDollyCarts; }
   engine::SmoothPath* Path() const { return _pathBase.Get(); }
+  // No car on the road is rolling forward: each one is held by what stands ahead of it.
+  bool IsAtRest() const;
 
  protected:
   void Update() override;

@@ -27,7 +27,9 @@ class StageCarWatch : public engine::Component {
 void Stage::Initialize() {
   _cars.clear();
   for (CarCore* car : GetSceneObject().GetComponentsInChildren<CarCore>(false)) _cars.emplace_back(car);
-  for (Road* road : GetSceneObject().GetComponentsInChildren<Road>(false)) road->Initialize();
+  std::vector<Road*> roads = GetSceneObject().GetComponentsInChildren<Road>(false);
+  for (Road* road : roads) road->Initialize();
+  _moves.SetRoads(std::move(roads));
   engine::Ref<Stage> self(this);
   for (auto& ref : std::vector<engine::Ref<CarCore>>(_cars)) {
     CarCore* car = ref.Get();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/puzzle/car_core.h"
+#include "game/puzzle/move_queue.h"
 
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ class Stage : public engine::Component {
   bool IsCompleted() const { return _isCompleted; }
   const std::vector<engine::Ref<CarCore>>& Cars() const { return _cars; }
   Tutorial* GetTutorial() const;
+  // The turn order of the cars sent to spaces.
+  MoveQueue& Moves() { return _moves; }
 
  private:
   void CheckCompletion();
@@ -29,6 +32,7 @@ class Stage : public engine::Component {
   engine::Ref<Tutorial> _tutorial;
   std::vector<engine::Ref<CarCore>> _cars;
   bool _isCompleted = false;
+  MoveQueue _moves;
 };
 
 }  // namespace Velmora::Main

@@ -280,6 +280,7 @@ std::shared_ptr<const engine::ObjectTemplate> MakeStageTemplate(StageDescription
         targets.push_back(t.kind == TutorialTarget::Kind::Car ? carObjects.at(t.number) : spaceObjects.at(t.number));
       tutorial.SetTargets(std::move(targets));
       tutorial.SetHand(&hand);
+      tutorial.SetMessageText(d.tutorialMessage);
       stage.SetTutorial(&tutorial);
     }
     return root;

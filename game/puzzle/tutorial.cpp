@@ -41,6 +41,7 @@ void Tutorial::ShowHand() {
 }
 
 void Tutorial::HideHand() {
+  _finished = true;
   if (engine::SceneObject* hand = _hand.Get()) GetWorld().Destroy(*hand);
   for (ISelectable* selectable : SceneObjectExtensions::FindObjectsOfInterface<ISelectable>()) selectable->Unlock();
 }

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "game/puzzle/selectable.h"
 
+#include <string>
 #include <vector>
 
 namespace Velmora::Main {
@@ -17,11 +18,16 @@ class Tutorial : public engine::Component {
   void SetTargets(std::vector<engine::SceneObject*> targets);
   void SetHand(engine::SceneObject* hand) { _hand = engine::Ref<engine::SceneObject>(hand); }
   void SetMessage(engine::Component* message) { _message = engine::Ref<engine::Component>(message); }
+  // The words shown beside the hand while it leads (empty: none).
+  void SetMessageText(std::string text) { _messageText = std::move(text); }
 
   void Initialize();
   int CurrentIndex() const { return _index; }
   ISelectable* CurrentTarget() const { return _targetAlive ? _target : nullptr; }
   engine::SceneObject* Hand() const { return _hand.Get(); }
+  const std::string& MessageText() const { return _messageText; }
+  // Started and past its last target: the hand is gone and everything is unlocked.
+  bool IsFinished() const { return _finished; }
 
  protected:
   void Update() override;
@@ -34,6 +40,8 @@ class Tutorial : public engine::Component {
   engine::Ref<engine::SceneObject> _hand;
   engine::Ref<engine::Component> _message;
   engine::Ref<engine::Camera> _camera;
+  std::string _messageText;
+  bool _finished = false;
   int _index = 0;
   ISelectable* _target = nullptr;
   engine::Ref<engine::Component> _targetAlive;  // the target as a component, for the liveness test

@@ -65,6 +65,7 @@ Main::GameUI& BuildGameScreen(engine::World& world, engine::SceneObject& parent,
   gameUI._undoUI = engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[1], corner, {-150, 190}));
   gameUI._powerUpsTutorialUI =
       engine::Ref<Main::PowerUpsTutorialUI>(BuildPowerUpsTutorial(world, screen, powerUps->All(), corner));
+  BuildTutorialMessage(world, screen, game);
   screen.AddComponent<HiddenAfterStart>();
   return gameUI;
 }

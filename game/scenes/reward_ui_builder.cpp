@@ -7,6 +7,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/ui/panel_group.h"
 #include "engine/ui/slider.h"
+#include "game/puzzle/game.h"
 #include "game/scenes/ui_builder.h"
 #include "game/ui/animation_counter_ui.h"
 #include "game/ui/attractor_ui.h"
@@ -133,7 +134,9 @@ engine::AnimationClip RewardClip(float seconds, float from, float to) {
 
 std::shared_ptr<const engine::AnimatorController> RewardStates() {
   auto table = std::make_shared<engine::AnimatorController>();
-  table->State("ShowReward", RewardClip(0.3f, 0, 1)).State("HideReward", RewardClip(0.2f, 1, 0)).State("RewardHidden", RewardClip(0, 0, 0));
+  table->State("ShowReward", RewardClip(0.3f, 0, 1))
+      .State("HideReward", RewardClip(0.2f, 1, 0))
+      .State("RewardHidden", RewardClip(0, 0, 0));
   table->defaultState = "RewardHidden";
   return table;
 }
@@ -175,7 +178,8 @@ Main::MissionUI& BuildMissionPanel(engine::World& world, engine::SceneObject& ho
   Label(world, caption.GetSceneObject(), "Collect stars", 44, Colors::kGold);
 
   // Behind everything else of the panel, lit while the reward is presented.
-  auto& glow = Panel(world, "Reward Glow", panel, {0.5f, 0.5f}, {420, 420}, {0, 0}, Vec4(Colors::kGold.r, Colors::kGold.g, Colors::kGold.b, 0));
+  auto& glow = Panel(world, "Reward Glow", panel, {0.5f, 0.5f}, {420, 420}, {0, 0},
+                     Vec4(Colors::kGold.r, Colors::kGold.g, Colors::kGold.b, 0));
   glow.sprite = "circle";
   glow.raycastTarget = false;
   glow.GetSceneObject().GetTransform().SetSiblingIndex(0);
@@ -207,8 +211,8 @@ Main::MissionUI& BuildMissionPanel(engine::World& world, engine::SceneObject& ho
   group.alpha = 0;
   group.interactable = false;
   group.blocksRaycasts = false;
-  engine::Button& claim = MakeButton(world, claimGroup.GetSceneObject(), "Claim Button", "Claim", {0.5f, 0.0f}, {0, -30},
-                                     {320, 100}, Colors::kGreen);
+  engine::Button& claim = MakeButton(world, claimGroup.GetSceneObject(), "Claim Button", "Claim", {0.5f, 0.0f},
+                                     {0, -30}, {320, 100}, Colors::kGreen);
 
   Main::MissionUI& mission = panel.AddComponent<Main::MissionUI>();
   auto& animator = panel.AddComponent<engine::Animator>();
@@ -250,8 +254,8 @@ Main::PowerUpsUI& BuildPowerUpButton(engine::World& world, engine::SceneObject& 
   Label(world, glyph.GetSceneObject(), teleport ? "TELE" : "FLY", 52);
 
   engine::Image& badge = Disc(world, "Badge", buttonObject, {0.85f, 0.85f}, {86, 86}, {0, 0}, Colors::kRed);
-  engine::Text& count =
-      CounterLabel(world, badge.GetSceneObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, 60, 44, engine::TextAnchor::MiddleCenter);
+  engine::Text& count = CounterLabel(world, badge.GetSceneObject(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, 60, 44,
+                                     engine::TextAnchor::MiddleCenter);
   auto& counter = count.GetSceneObject().AddComponent<Tandri::AnimationCounterUI>();
   counter._counterLabel = count;
   PointerThrough(badge.GetSceneObject());
@@ -292,7 +296,8 @@ Main::PowerUpsTutorialUI& BuildPowerUpsTutorial(engine::World& world, engine::Sc
   auto& target = UiElement(world, "Target", root, anchor, {10, 10}, {0, 0});
   auto& tail = Panel(world, "Tail", target.GetSceneObject(), {0.5f, 0.5f}, {40, 40}, {0, 118}, Colors::kWhite);
   tail.GetSceneObject().GetTransform().SetLocalEulerAngles({0, 0, 45});
-  engine::Image& bubble = Panel(world, "Bubble", target.GetSceneObject(), {0.5f, 0.5f}, {460, 170}, {0, 210}, Colors::kWhite);
+  engine::Image& bubble =
+      Panel(world, "Bubble", target.GetSceneObject(), {0.5f, 0.5f}, {460, 170}, {0, 210}, Colors::kWhite);
   auto& textRect = Stretched(world, "Text", bubble.GetSceneObject());
   textRect.SetSizeDelta({-40, -24});
   auto& text = textRect.GetSceneObject().AddComponent<engine::Text>();
@@ -306,6 +311,35 @@ Main::PowerUpsTutorialUI& BuildPowerUpsTutorial(engine::World& world, engine::Sc
   tutorial._animator = animator;
   tutorial._powerUpsData = std::move(definitions);
   return tutorial;
+}
+
+Main::TutorialMessageUI& BuildTutorialMessage(engine::World& world, engine::SceneObject& parent, Main::Game& game) {
+  auto& rootRect = Stretched(world, "Tutorial Message", parent);
+  engine::SceneObject& root = rootRect.GetSceneObject();
+  auto& group = root.AddComponent<engine::PanelGroup>();
+  group.alpha = 0;
+  group.interactable = false;
+  group.blocksRaycasts = false;
+  auto& animator = root.AddComponent<engine::Animator>();
+  animator.controller = BubbleStates();
+
+  // Dark on white in the power-up bubble's style, wide enough for one line of plain words.
+  auto& target = UiElement(world, "Target", root, {0.5f, 1}, {860, 150}, {0, -330});
+  engine::Image& bubble =
+      Panel(world, "Bubble", target.GetSceneObject(), {0.5f, 0.5f}, {860, 150}, {0, 0}, Colors::kWhite);
+  auto& textRect = Stretched(world, "Text", bubble.GetSceneObject());
+  textRect.SetSizeDelta({-60, -30});
+  auto& text = textRect.GetSceneObject().AddComponent<engine::Text>();
+  text.SetFontSize(44);
+  text.SetHorizontalOverflow(engine::TextOverflow::Wrap);
+  text.color = Colors::kCard;
+
+  Main::TutorialMessageUI& message = root.AddComponent<Main::TutorialMessageUI>();
+  message._game = engine::Ref<Main::Game>(game);
+  message._bubble = target;
+  message._text = text;
+  message._animator = animator;
+  return message;
 }
 
 Main::AttractorController& BuildAttractor(engine::World& world, engine::SceneObject& parent) {
@@ -328,7 +362,8 @@ Main::HomeUI& BuildHomeScreen(engine::World& world, engine::SceneObject& parent)
   auto& spawner = UiElement(world, "Star Spawner", root, {0.5f, 0.32f}, {10, 10}, {0, 0});
   engine::ParticleSystem& spawnBurst = Sparkle(world, spawner.GetSceneObject(), Colors::kGold, 18);
 
-  engine::Button& play = MakeButton(world, root, "Play Button", "Level 1", {0.5f, 0.2f}, {0, 0}, {600, 180}, Colors::kGreen);
+  engine::Button& play =
+      MakeButton(world, root, "Play Button", "Level 1", {0.5f, 0.2f}, {0, 0}, {600, 180}, Colors::kGreen);
   auto* playLabel = play.GetSceneObject().FindChild("Label")->GetComponent<engine::Text>();
   Main::PlayButtonUI& playButton = play.GetSceneObject().AddComponent<Main::PlayButtonUI>();
   playButton._button = play;

@@ -12,6 +12,7 @@
 #include "game/ui/power_up_data.h"
 #include "game/ui/power_ups_tutorial_ui.h"
 #include "game/ui/power_ups_ui.h"
+#include "game/ui/tutorial_message_ui.h"
 
 #include <memory>
 #include <vector>
@@ -34,6 +35,8 @@ Main::PowerUpsUI& BuildPowerUpButton(engine::World& world, engine::SceneObject& 
 Main::PowerUpsTutorialUI& BuildPowerUpsTutorial(engine::World& world, engine::SceneObject& parent,
                                                 std::vector<std::shared_ptr<PowerUpData>> definitions,
                                                 engine::Vec2 anchor = {0.5f, 0.0f});
+// The teaching levels' message bubble, in the in-game screen, fed by the game's current stage.
+Main::TutorialMessageUI& BuildTutorialMessage(engine::World& world, engine::SceneObject& parent, Main::Game& game);
 
 // A full-size layer that flies small stars; it draws above what was built before it.
 Main::AttractorController& BuildAttractor(engine::World& world, engine::SceneObject& parent);
