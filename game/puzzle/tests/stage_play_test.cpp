@@ -3,6 +3,8 @@
 #include "game/puzzle/tests/puzzle_fixture.h"
 
 #include "engine/core/log.h"
+#include "engine/nav/path_agent.h"
+#include "engine/nav/seeker.h"
 #include "engine/platform/json_asset.h"
 
 #include <fstream>
@@ -41,20 +43,39 @@ TEST_F(StagePlayTest, ADriveTakesPathLengthOverFiveSecondsAndSetsTheGoal) {
   Load(TestStage("queue.json"));
   runner.RunFrames(1);
   CarCore& car = Car(ParkingNo::A1);
-  engine::Vec3 start = car.Position();
   Send(car, Space(ParkingNo::A1));
   ASSERT_TRUE(car.IsMoving());
   EXPECT_EQ(car.GetSceneObject().Layer(), kMovingCarLayer);
+  const engine::NavPath* path = car.GetSceneObject().GetComponent<engine::PathAgent>()->GetSeeker().LatestPath();
+  ASSERT_TRUE(path && path->vectorPath.size() >= 2);
+  float length = 0;
+  for (size_t i = 1; i < path->vectorPath.size(); ++i) length += glm::distance(path->vectorPath[i - 1], path->vectorPath[i]);
   uint64_t began = world.FrameCount();
   ASSERT_TRUE(WaitUntilParked(car));
-  double seconds = static_cast<double>(world.FrameCount() - began) / 30.0;
-  // The straight-line distance is a lower bound of the path; the path must not be much longer.
-  double straight = glm::distance(start, Space(ParkingNo::A1).CenterPosition());
-  EXPECT_GE(seconds + 1.0 / 30, straight / 5.0);
-  EXPECT_LE(seconds, straight * 1.6 / 5.0 + 0.1);
+  double frames = static_cast<double>(world.FrameCount() - began);
+  EXPECT_NEAR(frames, length / 5.0 * 30.0, 2.0) << "a path of " << length << " units at 5 units a second";
   EXPECT_TRUE(car.GoalAchieved());
   EXPECT_EQ(car.GetSceneObject().Layer(), kCarLayer);
   EXPECT_LT(glm::distance(car.Position(), Space(ParkingNo::A1).CenterPosition()), 0.05f);
+}
+
+TEST_F(StagePlayTest, ARoadCarWaitsBehindACarDrivingAwayOnTheMovingLayer) {
+  Load(TestStage("queue.json"));
+  runner.RunFrames(1);
+  CarCore& front = Car(ParkingNo::A1);
+  CarDollyCart& second = *Car(ParkingNo::A2).GetSceneObject().GetComponent<CarDollyCart>();
+  const float held = second.Position();
+  Send(front, Space(ParkingNo::A1));
+  ASSERT_EQ(front.GetSceneObject().Layer(), kMovingCarLayer);
+  EXPECT_TRUE(second.CollisionDetection()) << "the car setting off is just ahead";
+  // The probe runs before the drive's first step: the car behind holds for that frame.
+  runner.RunFrames(1);
+  ASSERT_TRUE(front.IsMoving());
+  EXPECT_EQ(second.GetDollyCart()->speed, 0.0f);
+  EXPECT_FLOAT_EQ(second.Position(), held);
+  ASSERT_TRUE(runner.RunUntil([&] { return !second.CollisionDetection(); }, 60));
+  runner.RunFrames(2);
+  EXPECT_GT(second.Position(), held) << "rolls on once the driving car has cleared its front";
 }
 
 TEST_F(StagePlayTest, ASpaceHoldingACarIsRefusedAndTheCarStaysPut) {
