@@ -30,12 +30,23 @@ void TutorialMessageUI::Update() {
   Place(*tutorial);
 }
 
-void TutorialMessageUI::Place(const Tutorial& tutorial) {
-  // Screen y grows upwards: a target in the upper half sends the bubble down, and back.
+bool TutorialMessageUI::Covers(const Tutorial& tutorial) const {
   ISelectable* target = tutorial.CurrentTarget();
   engine::Camera* camera = engine::Camera::Main();
-  bool atTop = _atTop;
-  if (target && camera) atTop = camera->WorldToScreenPoint(target->Position()).y < 0.5f * engine::Screen::Height();
+  if (!target || !camera) return false;
+  // The hand floats a little above its target: keep a margin of a tenth of the screen around.
+  engine::Vec3 at = camera->WorldToScreenPoint(target->Position());
+  float margin = 0.1f * static_cast<float>(engine::Screen::Height());
+  auto corners = _bubble->GetWorldCorners();
+  return at.x >= corners[0].x - margin && at.x <= corners[2].x + margin && at.y >= corners[0].y - margin &&
+         at.y <= corners[2].y + margin;
+}
+
+void TutorialMessageUI::Place(const Tutorial& tutorial) {
+  // Below the header unless that hides what the hand points at; then above the buttons, and
+  // back up once the top is clear. It moves only when it must, so it reads as one message.
+  bool atTop = _placed ? _atTop : true;
+  if (_placed && Covers(tutorial)) atTop = !_atTop;
   if (_placed && atTop == _atTop) return;  // moving the rectangle re-lays out its subtree
   _placed = true;
   _atTop = atTop;

@@ -1,5 +1,5 @@
-// The teaching levels' words: while the hand leads, a bubble shows the stage's tutorial message,
-// in the half of the screen away from the thing the hand points at so it never covers it; it
+// The teaching levels' words: while the hand leads, a bubble shows the stage's tutorial message
+// below the header, or above the buttons while the top would hide what the hand points at; it
 // fades out when the tutorial ends or the stage goes.
 #pragma once
 
@@ -33,6 +33,7 @@ class TutorialMessageUI : public engine::Component {
  private:
   Tutorial* ActiveTutorial() const;
   void Place(const Tutorial& tutorial);
+  bool Covers(const Tutorial& tutorial) const;
 
   bool _atTop = true;
   bool _placed = false;

@@ -49,7 +49,8 @@ TEST_F(StagePlayTest, ADriveTakesPathLengthOverFiveSecondsAndSetsTheGoal) {
   const engine::NavPath* path = car.GetSceneObject().GetComponent<engine::PathAgent>()->GetSeeker().LatestPath();
   ASSERT_TRUE(path && path->vectorPath.size() >= 2);
   float length = 0;
-  for (size_t i = 1; i < path->vectorPath.size(); ++i) length += glm::distance(path->vectorPath[i - 1], path->vectorPath[i]);
+  for (size_t i = 1; i < path->vectorPath.size(); ++i)
+    length += glm::distance(path->vectorPath[i - 1], path->vectorPath[i]);
   uint64_t began = world.FrameCount();
   ASSERT_TRUE(WaitUntilParked(car));
   double frames = static_cast<double>(world.FrameCount() - began);
@@ -76,6 +77,43 @@ TEST_F(StagePlayTest, ARoadCarWaitsBehindACarDrivingAwayOnTheMovingLayer) {
   ASSERT_TRUE(runner.RunUntil([&] { return !second.CollisionDetection(); }, 60));
   runner.RunFrames(2);
   EXPECT_GT(second.Position(), held) << "rolls on once the driving car has cleared its front";
+}
+
+TEST_F(StagePlayTest, ASendWhileARoadMovesUpSearchesOnlyOnceTheRoadCarHasStopped) {
+  // The front road car goes; the one behind rolls up to the lane's mouth. A car sent up the lane
+  // meanwhile must find it blocked, as it would a moment later: the lane is never open.
+  Load(TestStage("road_gate.json"));
+  runner.RunFrames(1);
+  CarCore& next = Car(ParkingNo::B2);
+  CarCore& parked = Car(ParkingNo::A1);
+  world.DestroyImmediate(Car(ParkingNo::A2).GetSceneObject());
+  runner.RunFrames(1);
+  ASSERT_GT(next.GetSceneObject().GetComponent<CarDollyCart>()->GetDollyCart()->speed, 0.0f);
+  int refusals = 0;
+  auto sub = parked.OnMissTake().Subscribe([&](const engine::Unit&) { ++refusals; });
+  Send(parked, Space(ParkingNo::A1));
+  EXPECT_EQ(parked.GetSceneObject().Layer(), kCarLayer) << "no search while the road still moves";
+  ASSERT_TRUE(WaitUntilParked(parked));
+  EXPECT_EQ(refusals, 1);
+  EXPECT_TRUE(next.IsInParking());
+  EXPECT_EQ(parked.CurrentParkingSpace(), &Space(ParkingNo::B2));
+  EXPECT_GT(glm::distance(parked.Position(), Space(ParkingNo::A1).CenterPosition()), 1.0f);
+}
+
+TEST_F(StagePlayTest, TwoCarsSentToOneSpaceNeverBothParkThere) {
+  Load(TestStage("road_gate.json"));
+  runner.RunFrames(1);
+  CarCore& first = Car(ParkingNo::A1);
+  CarCore& second = Car(ParkingNo::A2);
+  Send(second, Space(ParkingNo::A2));
+  Send(first, Space(ParkingNo::A2));
+  EXPECT_TRUE(first.IsMoving()) << "queued behind the first send";
+  EXPECT_EQ(first.GetSceneObject().Layer(), kCarLayer) << "it still stands where it was, in everyone's way";
+  ASSERT_TRUE(WaitUntilParked(second));
+  ASSERT_TRUE(WaitUntilParked(first));
+  EXPECT_EQ(second.CurrentParkingSpace(), &Space(ParkingNo::A2));
+  EXPECT_EQ(first.CurrentParkingSpace(), &Space(ParkingNo::B2)) << "refused: the space was taken";
+  EXPECT_GT(glm::distance(first.Position(), second.Position()), 1.0f);
 }
 
 TEST_F(StagePlayTest, ASpaceHoldingACarIsRefusedAndTheCarStaysPut) {
@@ -140,7 +178,8 @@ TEST(StageFileTest, BadFilesFailWithFileLocationAndReason) {
     const char* reason;
   };
   const Case cases[] = {
-      {R"({"spaces": [{"number": "Z9", "position": [0, 0]}], "parked": []})", "/spaces/0/number", "not a parking number"},
+      {R"({"spaces": [{"number": "Z9", "position": [0, 0]}], "parked": []})", "/spaces/0/number",
+       "not a parking number"},
       {R"({"spaces": [{"number": "A1", "position": [9, 0]}]})", "/spaces/0/position", "outside"},
       {R"({"spaces": [{"number": "A1", "position": [0, 0]}], "roads": [{"waypoints": [[0,0,0]], "cars": [{"number": "A1"}]}]})",
        "/roads/0/waypoints", "at least two"},
@@ -171,8 +210,8 @@ TEST(LevelMasterTest, LoopBackTable) {
     int last, start, level, entry;  // entry is the level number whose data is returned
   };
   for (Case c : {Case{50, 20, 50, 50}, Case{50, 20, 51, 20}, Case{50, 20, 81, 50}, Case{50, 20, 82, 20},
-                 Case{50, 1, 51, 1}, Case{50, 50, 51, 50}, Case{50, 50, 99, 50}, Case{50, 20, 0, 1}, Case{50, 20, -3, 1},
-                 Case{10, 3, 11, 3}, Case{10, 3, 18, 10}, Case{10, 3, 19, 3}}) {
+                 Case{50, 1, 51, 1}, Case{50, 50, 51, 50}, Case{50, 50, 99, 50}, Case{50, 20, 0, 1},
+                 Case{50, 20, -3, 1}, Case{10, 3, 11, 3}, Case{10, 3, 18, 10}, Case{10, 3, 19, 3}}) {
     Velmora::LevelMaster master(std::vector<Velmora::LevelData>(static_cast<size_t>(c.last)), c.start);
     EXPECT_EQ(master.IndexFor(c.level) + 1, c.entry) << "L=" << c.last << " S=" << c.start << " level " << c.level;
   }

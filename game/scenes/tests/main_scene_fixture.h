@@ -14,6 +14,9 @@
 #include "game/progression/inventory_manager.h"
 #include "game/progression/save_data.h"
 #include "game/progression/star_ui.h"
+#include "game/puzzle/stage_builder.h"
+#include "game/puzzle/stage_description.h"
+#include "game/puzzle/tutorial.h"
 #include "game/scenes/register_scenes.h"
 #include "game/scenes/scene_names.h"
 #include "game/services/analytics_manager.h"
@@ -22,6 +25,7 @@
 #include "game/ui/header_ui.h"
 #include "game/ui/play_button_ui.h"
 #include "game/ui/transition_canvas.h"
+#include "game/ui/tutorial_message_ui.h"
 
 #include <gtest/gtest.h>
 
