@@ -48,6 +48,17 @@ class MainSceneTest : public ::testing::Test {
     engine::sdk::HapticsPlayer::Reset();
     RegisterScenes();
   }
+  // A new player on a new device, for tables of cases: the previous world goes first, then every
+  // store and recording service starts empty.
+  void FreshStart() {
+    player.reset();
+    runner.reset();
+    engine::ResetPreferences();
+    engine::SaveStore::ClearCache();
+    std::filesystem::remove_all(folder);
+    engine::sdk::AnalyticsService::Reset();
+    engine::sdk::HapticsPlayer::Reset();
+  }
   void TearDown() override {
     player.reset();
     runner.reset();

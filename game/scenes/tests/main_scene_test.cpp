@@ -102,20 +102,31 @@ TEST_F(MainSceneTest, RetryReportsTheFailureOncePaysNothingAndRebuildsTheSameLev
   EXPECT_EQ(Progression(), (std::vector<std::string>{"1:1", "3:1", "3:1"}));
 }
 
-TEST_F(MainSceneTest, ARetryInTheSecondAfterCompletionDiscardsIt) {
-  Launch();
-  PressPlay();
-  ASSERT_TRUE(player->PlaySolution(kLevels[0]));
-  ASSERT_TRUE(runner->RunUntil([&] { return Stage()->IsCompleted(); }, 60));
-  runner->RunSeconds(0.3);
-  player->Tap(*InGame()._retryButton.Get());
-  ASSERT_TRUE(runner->RunUntil(
-      [&] { return Stage() && !Stage()->IsCompleted() && CurtainDone() && CurtainState() == "Hide"; }, 120));
-  EXPECT_FALSE(CompleteScreen()._animator->GetCurrentStateInfo().IsName("Show"));
-  EXPECT_EQ(SaveData::Level(), 1);
-  EXPECT_EQ(SaveData::CompletedLevel(), 0);
-  EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 100);
-  EXPECT_EQ(Progression(), (std::vector<std::string>{"1:1", "3:1"}));
+TEST_F(MainSceneTest, ARetryInTheSecondAfterCompletionDiscardsItWithoutConfettiOrHaptic) {
+  // Before the confetti, and while it falls.
+  for (double after : {0.3, 0.8}) {
+    SCOPED_TRACE("retry " + std::to_string(after) + " s after the completion");
+    FreshStart();
+    Launch();
+    PressPlay();
+    ASSERT_TRUE(player->PlaySolution(kLevels[0]));
+    ASSERT_TRUE(runner->RunUntil([&] { return Stage()->IsCompleted(); }, 60));
+    runner->RunSeconds(after);
+    engine::ParticleSystem& confetti = *player->Controller()._confettiParticle.Get();
+    EXPECT_EQ(confetti.IsPlaying(), after > 0.5);
+    player->Tap(*InGame()._retryButton.Get());
+    ASSERT_TRUE(runner->RunUntil(
+        [&] { return Stage() && !Stage()->IsCompleted() && CurtainDone() && CurtainState() == "Hide"; }, 120));
+    runner->RunSeconds(1.0);
+    EXPECT_TRUE(engine::sdk::HapticsPlayer::Played().empty()) << "the success vibration of a discarded win";
+    EXPECT_FALSE(confetti.IsPlaying());
+    EXPECT_EQ(confetti.ParticleCount(), 0) << "confetti still falling on the new play";
+    EXPECT_FALSE(CompleteScreen()._animator->GetCurrentStateInfo().IsName("Show"));
+    EXPECT_EQ(SaveData::Level(), 1);
+    EXPECT_EQ(SaveData::CompletedLevel(), 0);
+    EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 100);
+    EXPECT_EQ(Progression(), (std::vector<std::string>{"1:1", "3:1"}));
+  }
 }
 
 TEST_F(MainSceneTest, TheTeachingLevelsShowTheirMessageAwayFromTheHandsTargetUntilTheTutorialEnds) {
@@ -126,8 +137,7 @@ TEST_F(MainSceneTest, TheTeachingLevelsShowTheirMessageAwayFromTheHandsTargetUnt
   for (Case c : {Case{1, "Tap the car, then the space with its number"},
                  Case{2, "A car is in your space: move it out first"}, Case{3, ""}}) {
     SCOPED_TRACE("level " + std::to_string(c.level));
-    std::filesystem::remove_all(folder);
-    engine::SaveStore::ClearCache();
+    FreshStart();
     LaunchAtLevel(c.level);
     PressPlay();
     auto& bubble = *world().FindObjectOfType<TutorialMessageUI>(true);
@@ -157,7 +167,7 @@ TEST_F(MainSceneTest, TheTeachingLevelsShowTheirMessageAwayFromTheHandsTargetUnt
       everCovered |= covered();
       player->TapWorld(player->Space(move.space).CenterPosition());
       ASSERT_TRUE(runner->RunUntil([&] { return !car.IsMoving(); }, 300));
-      if (!tutorial.IsFinished()) EXPECT_TRUE(bubble.IsShown());
+      EXPECT_EQ(bubble.IsShown(), !tutorial.IsFinished());
     }
     EXPECT_FALSE(everCovered);
     EXPECT_TRUE(tutorial.IsFinished());
@@ -192,8 +202,7 @@ struct RepairCase {
 TEST_F(MainSceneTest, StartUpRepairsALevelRecordedButNotAdvanced) {
   for (RepairCase c : {RepairCase{7, 7, 8}, RepairCase{7, 6, 7}, RepairCase{1, 0, 1}}) {
     SCOPED_TRACE("level " + std::to_string(c.level) + ", completed " + std::to_string(c.completed));
-    std::filesystem::remove_all(folder);
-    engine::SaveStore::ClearCache();
+    FreshStart();
     SaveData::Initialize();
     SaveData::SetLevel(c.level);
     if (c.completed > 0) SaveData::SetCompletedLevel(c.completed);

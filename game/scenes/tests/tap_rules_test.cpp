@@ -114,8 +114,7 @@ TEST_F(TapRulesTest, TapRules) {
   };
   for (const TapCase& c : cases) {
     SCOPED_TRACE(c.rule);
-    std::filesystem::remove_all(folder);
-    engine::SaveStore::ClearCache();
+    FreshStart();
     LaunchAtLevel(4);
     PressPlay();
     ASSERT_TRUE(runner->RunUntil([&] { return Car("B1").IsSelectable() && Car("B2").IsSelectable(); }, 60));

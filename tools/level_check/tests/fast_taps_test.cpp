@@ -126,8 +126,7 @@ TEST_F(FastTapsTest, EveryLotFastTapsReachPatientPlayReachesToo) {
   for (int level = 1; level <= static_cast<int>(std::size(kLevels)); ++level) {
     const char* file = kLevels[level - 1].file;
     SCOPED_TRACE(file);
-    std::filesystem::remove_all(folder);
-    engine::SaveStore::ClearCache();
+    FreshStart();
     LaunchAtLevel(level);
     PressPlay();
     std::vector<TapRun> runs;
