@@ -3,7 +3,11 @@
 // last drive, which is what the level tests pay per level and the level checker per state.
 #include "engine/app/headless_runner.h"
 #include "engine/core/log.h"
+#include "engine/nav/nav_graph.h"
+#include "engine/nav/path_agent.h"
+#include "engine/nav/seeker.h"
 #include "engine/platform/json_asset.h"
+#include "game/kit/scene_object_extensions.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/game_layers.h"
 #include "game/puzzle/level_master.h"
@@ -80,5 +84,49 @@ void BM_FinaleReplay(benchmark::State& state) {
   if (!completed) state.SkipWithError("the recorded solution did not complete the finale");
 }
 BENCHMARK(BM_FinaleReplay)->Unit(benchmark::kMillisecond);
+
+// A send on the finale while three cars sent before it are still on their way (the first one
+// driving on the moving layer, two waiting for their turn): what the queued car pays each frame
+// to learn whether its turn has come, and the rescan and search it makes when it has.
+void BM_FinaleSendBehindThreeOthers(benchmark::State& state) {
+  Lot lot("level_10.json");
+  Stage& stage = lot.Build();
+  lot.runner.RunFrames(30);
+  std::vector<CarCore*> waiting;
+  for (const auto& car : stage.Cars())
+    if (car && car->IsSelectable()) waiting.push_back(car.Get());
+  if (waiting.size() < 4) {
+    state.SkipWithError("fewer than four cars wait on the finale's lot");
+    return;
+  }
+  std::vector<ParkingSpace*> spaces = stage.GetSceneObject().GetComponentsInChildren<ParkingSpace>(false);
+  for (int i = 0; i < 3; ++i) {
+    ParkingSpace& space = *spaces[static_cast<size_t>(i)];
+    space.Select();
+    waiting[static_cast<size_t>(i)]->BeginMove(space);
+  }
+  lot.runner.RunFrames(2);
+  CarCore& car = *waiting[3];
+  stage.Moves().Join(car);
+  int driving = 0;
+  for (const auto& c : stage.Cars())
+    if (c && c->GetSceneObject().Layer() == kMovingCarLayer) ++driving;
+  auto& world = lot.runner.GetWorld();
+  auto& agent = car.GetSceneObject().GetOrAddComponent<engine::PathAgent>();
+  bool turn = true;
+  for (auto _ : state) {
+    turn = stage.Moves().IsTurnOf(car);
+    SceneObjectExtensions::SetLayerRecursively(car.GetSceneObject(), kMovingCarLayer);
+    agent.destination = spaces.back()->CenterPosition();
+    engine::NavGraph::ScanAll(world);
+    agent.SearchPath();
+    benchmark::DoNotOptimize(agent.GetSeeker().VectorPath().size());
+    SceneObjectExtensions::SetLayerRecursively(car.GetSceneObject(), kCarLayer);
+  }
+  if (turn) state.SkipWithError("the fourth send did not wait for its turn");
+  state.counters["sent_before"] = stage.Moves().Count() - 1;
+  state.counters["driving"] = driving;
+}
+BENCHMARK(BM_FinaleSendBehindThreeOthers)->Unit(benchmark::kMillisecond);
 
 }  // namespace
