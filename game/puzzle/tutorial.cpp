@@ -4,6 +4,7 @@
 #include "engine/rx/observable.h"
 #include "game/kit/scene_object_extensions.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace Velmora::Main {
@@ -11,6 +12,14 @@ namespace Velmora::Main {
 void Tutorial::SetTargets(std::vector<engine::SceneObject*> targets) {
   _targets.clear();
   for (engine::SceneObject* t : targets) _targets.emplace_back(t);
+}
+
+std::vector<ISelectable*> Tutorial::RemainingTargets() const {
+  std::vector<ISelectable*> remaining;
+  for (size_t i = static_cast<size_t>(std::max(_index, 0)); i < _targets.size(); ++i)
+    if (engine::SceneObject* object = _targets[i].Get())
+      if (auto* target = object->GetComponent<ISelectable>()) remaining.push_back(target);
+  return remaining;
 }
 
 void Tutorial::Initialize() {
@@ -31,11 +40,11 @@ void Tutorial::ShowHand() {
   _target = target;
   _targetAlive = engine::Ref<engine::Component>(dynamic_cast<engine::Component*>(target));
   engine::AddTo(target->OnSelect().First().Subscribe([this](const engine::Unit&) {
-                  _target = nullptr;
-                  _targetAlive.Reset();
-                  ++_index;
-                  ShowHand();
-                }),
+    _target = nullptr;
+    _targetAlive.Reset();
+    ++_index;
+    ShowHand();
+  }),
                 *this);
   target->Unlock();
 }

@@ -24,6 +24,8 @@ class Tutorial : public engine::Component {
   void Initialize();
   int CurrentIndex() const { return _index; }
   ISelectable* CurrentTarget() const { return _targetAlive ? _target : nullptr; }
+  // The targets still to come, the current one first.
+  std::vector<ISelectable*> RemainingTargets() const;
   engine::SceneObject* Hand() const { return _hand.Get(); }
   const std::string& MessageText() const { return _messageText; }
   // Started and past its last target: the hand is gone and everything is unlocked.

@@ -1,6 +1,6 @@
 // The teaching levels' words: while the hand leads, a bubble shows the stage's tutorial message
-// below the header, or above the buttons while the top would hide what the hand points at; it
-// fades out when the tutorial ends or the stage goes.
+// below the header, or above the buttons where that hides less of what the hand points at now and
+// next; it fades out when the tutorial ends or the stage goes.
 #pragma once
 
 #include "engine/anim/animator.h"
@@ -33,7 +33,7 @@ class TutorialMessageUI : public engine::Component {
  private:
   Tutorial* ActiveTutorial() const;
   void Place(const Tutorial& tutorial);
-  bool Covers(const Tutorial& tutorial) const;
+  int Cost(const Tutorial& tutorial, bool atTop);
 
   bool _atTop = true;
   bool _placed = false;

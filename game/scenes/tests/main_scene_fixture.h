@@ -25,6 +25,7 @@
 #include "game/ui/header_ui.h"
 #include "game/ui/play_button_ui.h"
 #include "game/ui/transition_canvas.h"
+#include "engine/core/screen.h"
 #include "game/ui/tutorial_message_ui.h"
 
 #include <gtest/gtest.h>

@@ -134,65 +134,50 @@ TEST_F(MainSceneTest, TheTeachingLevelsShowTheirMessageAwayFromTheHandsTargetUnt
     int level;
     const char* message;  // empty: the level teaches nothing
   };
-  for (Case c : {Case{1, "Tap the car, then the space with its number"},
-                 Case{2, "A car is in your space: move it out first"}, Case{3, ""}}) {
-    SCOPED_TRACE("level " + std::to_string(c.level));
-    FreshStart();
-    LaunchAtLevel(c.level);
-    PressPlay();
-    auto& bubble = *world().FindObjectOfType<TutorialMessageUI>(true);
-    runner->RunFrames(10);
-    if (!*c.message) {
-      EXPECT_FALSE(bubble.IsShown());
-      continue;
+  // A phone held upright, and a landscape window where the bubble has to dodge the lot.
+  for (engine::Vec2 screen : {engine::Vec2{1080, 1920}, engine::Vec2{1920, 1080}})
+    for (Case c : {Case{1, "Tap the car, then the space with its number"},
+                   Case{2, "A car is in your space: move it out first"}, Case{3, ""}}) {
+      SCOPED_TRACE("level " + std::to_string(c.level) + " on " + std::to_string(int(screen.x)) + "x" +
+                   std::to_string(int(screen.y)));
+      FreshStart();
+      engine::Screen::SetSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
+      LaunchAtLevel(c.level);
+      PressPlay();
+      auto& bubble = *world().FindObjectOfType<TutorialMessageUI>(true);
+      runner->RunFrames(10);
+      if (!*c.message) {
+        EXPECT_FALSE(bubble.IsShown());
+        continue;
+      }
+      ASSERT_TRUE(bubble.IsShown());
+      EXPECT_EQ(bubble._text->GetText(), c.message);
+      Tutorial& tutorial = *Stage()->GetTutorial();
+      // While the hand leads, the bubble never covers the thing it points at.
+      auto covered = [&] {
+        ISelectable* target = tutorial.CurrentTarget();
+        if (!target) return false;
+        engine::Vec3 at = engine::Camera::Main()->WorldToScreenPoint(target->Position());
+        auto corners = bubble._bubble->GetWorldCorners();
+        return at.x >= corners[0].x && at.x <= corners[2].x && at.y >= corners[0].y - 60 && at.y <= corners[2].y + 60;
+      };
+      bool everCovered = false;
+      for (const Move& move : kLevels[c.level - 1].solution) {
+        CarCore& car = player->Car(move.car);
+        ASSERT_TRUE(runner->RunUntil([&] { return car.IsSelectable(); }, 300));
+        everCovered |= covered();
+        player->TapWorld(car.Position());
+        runner->RunFrames(1);
+        everCovered |= covered();
+        player->TapWorld(player->Space(move.space).CenterPosition());
+        ASSERT_TRUE(runner->RunUntil([&] { return !car.IsMoving(); }, 300));
+        EXPECT_EQ(bubble.IsShown(), !tutorial.IsFinished());
+      }
+      EXPECT_FALSE(everCovered);
+      EXPECT_TRUE(tutorial.IsFinished());
+      EXPECT_FALSE(bubble.IsShown()) << "gone once the tutorial has ended";
     }
-    ASSERT_TRUE(bubble.IsShown());
-    EXPECT_EQ(bubble._text->GetText(), c.message);
-    Tutorial& tutorial = *Stage()->GetTutorial();
-    // While the hand leads, the bubble never covers the thing it points at.
-    auto covered = [&] {
-      ISelectable* target = tutorial.CurrentTarget();
-      if (!target) return false;
-      engine::Vec3 at = engine::Camera::Main()->WorldToScreenPoint(target->Position());
-      auto corners = bubble._bubble->GetWorldCorners();
-      return at.x >= corners[0].x && at.x <= corners[2].x && at.y >= corners[0].y - 60 && at.y <= corners[2].y + 60;
-    };
-    bool everCovered = false;
-    for (const Move& move : kLevels[c.level - 1].solution) {
-      CarCore& car = player->Car(move.car);
-      ASSERT_TRUE(runner->RunUntil([&] { return car.IsSelectable(); }, 300));
-      everCovered |= covered();
-      player->TapWorld(car.Position());
-      runner->RunFrames(1);
-      everCovered |= covered();
-      player->TapWorld(player->Space(move.space).CenterPosition());
-      ASSERT_TRUE(runner->RunUntil([&] { return !car.IsMoving(); }, 300));
-      EXPECT_EQ(bubble.IsShown(), !tutorial.IsFinished());
-    }
-    EXPECT_FALSE(everCovered);
-    EXPECT_TRUE(tutorial.IsFinished());
-    EXPECT_FALSE(bubble.IsShown()) << "gone once the tutorial has ended";
-  }
-}
-
-TEST_F(MainSceneTest, TheMessageMovesDownWhileTheTopWouldHideTheHandsTarget) {
-  Launch();
-  auto stage = MakeStageTemplate(
-      StageDescription::Load(std::filesystem::path(VELMORA_SOURCE_DIR) / "game/scenes/tests/teach_top.json"));
-  player->Controller()._levelMaster = std::make_shared<LevelMaster>(std::vector<LevelData>{LevelData(stage)}, 1);
-  PressPlay();
-  auto& bubble = *world().FindObjectOfType<TutorialMessageUI>(true);
-  CarCore& car = player->Car("A1");
-  ASSERT_TRUE(runner->RunUntil([&] { return car.IsSelectable() && bubble.IsShown(); }, 120));
-  EXPECT_TRUE(bubble.IsAtTop()) << "the car waits in the middle of the lot";
-  player->TapWorld(car.Position());
-  runner->RunFrames(3);
-  EXPECT_FALSE(bubble.IsAtTop()) << "the space lies under the top of the screen";
-  auto corners = bubble._bubble->GetWorldCorners();
-  engine::Vec3 space = engine::Camera::Main()->WorldToScreenPoint(player->Space("A1").CenterPosition());
-  engine::Vec3 waiting = engine::Camera::Main()->WorldToScreenPoint(car.Position());
-  EXPECT_GT(space.y, corners[2].y);
-  EXPECT_GT(waiting.y, corners[2].y) << "nor does it cover the selected car";
+  engine::Screen::SetSize(1080, 1920);
 }
 
 struct RepairCase {
