@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -11,5 +12,9 @@ namespace engine {
 // moved aside (see ReadFileWithBackup) and a new identifier is made. Throws FileError if the file
 // can't be written or a damaged one can't be moved.
 std::string DeviceIdentifier();
+
+// Whether `text` has the identifiers' form: 32 lowercase hex digits (also the form of the random
+// ids the game makes for itself).
+bool IsIdentifierText(std::string_view text);
 
 }  // namespace engine
