@@ -275,8 +275,8 @@ std::optional<RecoveredFile> ReadFileWithBackup(const fs::path& path, const Cont
     return RecoveredFile{std::move(*backup.bytes), FileSource::Backup};
   }
   if (backup.exists) {
-    report += fmt::format("; its backup '{}' is unusable too ({}); moved it to '{}'", backupPath.string(),
-                          backup.problem, MoveDamagedFileAside(backupPath).string());
+    report += fmt::format("; its backup '{}' is unusable{} ({}); moved it to '{}'", backupPath.string(),
+                          main.exists ? " too" : "", backup.problem, MoveDamagedFileAside(backupPath).string());
   } else {
     report += fmt::format("; there is no backup '{}'", backupPath.string());
   }

@@ -150,7 +150,7 @@ TEST(ReadFileWithBackup, ReadsTheFirstGoodCopyAndMovesEveryDamagedOneAside) {
        "rubbish",
        std::nullopt,
        FileSource::Main,
-       {"is missing", "data.json.bak' is unusable too", "starting from the defaults"}},
+       {"is missing", "data.json.bak' is unusable (does not start with ok)", "starting from the defaults"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -177,10 +177,7 @@ TEST(ReadFileWithBackup, ReadsTheFirstGoodCopyAndMovesEveryDamagedOneAside) {
     const bool backupDamaged = c.backup && c.backup->substr(0, 2) != "ok";
     const bool backupUsed = !c.main || mainDamaged;
     EXPECT_EQ(std::filesystem::exists(file), c.main && !mainDamaged);
-    EXPECT_EQ(platform_test::DamagedCopies(file).size(), mainDamaged ? 1u : 0u);
-    if (mainDamaged) {
-      EXPECT_EQ(platform_test::DamagedCopies(file)[0], *c.main);
-    }
+    EXPECT_EQ(platform_test::DamagedCopies(file), mainDamaged ? std::vector{*c.main} : std::vector<std::string>{});
     EXPECT_EQ(std::filesystem::exists(backup), c.backup && !(backupUsed && backupDamaged));
     EXPECT_EQ(platform_test::DamagedCopies(backup),
               backupUsed && backupDamaged ? std::vector{*c.backup} : std::vector<std::string>{});
