@@ -246,7 +246,7 @@ TEST_F(DamagedDataTest, ADamagedKeyOfTheSaveFallsBackToTheBackupOrItsDefaultAndT
 }
 
 // A whole save that can't be read: the backup when it is good, else a fresh start; the damaged
-// file is moved aside whole.
+// file (and a damaged backup) is moved aside whole.
 TEST_F(DamagedDataTest, AnUnreadableSaveFallsBackToTheBackupOrAFreshStartAndIsMovedAside) {
   const std::string good = MainSave().dump(2);
   struct Case {
@@ -258,21 +258,28 @@ TEST_F(DamagedDataTest, AnUnreadableSaveFallsBackToTheBackupOrAFreshStartAndIsMo
       {"empty", ""},
       {"garbage", std::string("\x89PNG\r\n\x1a\n\0\0\x13\x37", 12)},
   };
+  enum class Backup { Good, Damaged, None };
   for (const Case& c : cases) {
-    for (const bool withBackup : {true, false}) {
-      SCOPED_TRACE(std::string(c.name) + (withBackup ? ", good backup" : ", no backup"));
+    for (const Backup backup : {Backup::Good, Backup::Damaged, Backup::None}) {
+      const bool good = backup == Backup::Good;
+      SCOPED_TRACE(std::string(c.name) + (good                     ? ", good backup"
+                                          : backup == Backup::None ? ", no backup"
+                                                                   : ", damaged backup"));
+      const std::string damagedBackup = "{\"Level\": {\"type\": \"int\", \"val";
       std::map<std::string, std::string> files{{"SaveFile.json", c.bytes}};
-      if (withBackup) files["SaveFile.json.bak"] = BackupSave().dump(2);
+      if (backup != Backup::None) files["SaveFile.json.bak"] = good ? BackupSave().dump(2) : damagedBackup;
       Install(files);
       engine::LogCapture log;
 
       Launch();
 
       ASSERT_TRUE(AtHome());
-      EXPECT_EQ(HomeLabel(), withBackup ? "Level 5" : "Level 1");
-      EXPECT_EQ(CoinCounter(), withBackup ? "90" : "100") << "a fresh start pays the first-play bonus";
-      EXPECT_EQ(SaveData::UserId() == kBackupId, withBackup);
+      EXPECT_EQ(HomeLabel(), good ? "Level 5" : "Level 1");
+      EXPECT_EQ(CoinCounter(), good ? "90" : "100") << "a fresh start pays the first-play bonus";
+      EXPECT_EQ(SaveData::UserId() == kBackupId, good);
       EXPECT_EQ(DamagedCopies(SaveFile()), std::vector<std::string>{c.bytes});
+      EXPECT_EQ(DamagedCopies(engine::BackupPathFor(SaveFile())),
+                backup == Backup::Damaged ? std::vector{damagedBackup} : std::vector<std::string>{});
       EXPECT_TRUE(log.Contains(SaveFile().string() + ".damaged-")) << "the log says where it went";
       EXPECT_EQ(PlayAndReadHeader(), HomeLabel());
     }
