@@ -286,7 +286,7 @@ TEST_F(DamagedDataTest, AnUnreadableSaveFallsBackToTheBackupOrAFreshStartAndIsMo
   }
 }
 
-// The reported fault: an inventory of the wrong type blanked the coin counter and made the first
+// An inventory of the wrong type used to blank the coin counter and make the first
 // reward throw. Now it starts empty, and the first win is paid into it.
 TEST_F(DamagedDataTest, AWinAfterADamagedInventoryIsPaid) {
   json save = MainSave();
