@@ -8,11 +8,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <mutex>
 #include <system_error>
 #include <utility>
 
 #include <fmt/format.h>
+
+#include "engine/core/log.h"
 
 namespace engine {
 
@@ -184,38 +187,101 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
   }
 }
 
+namespace {
+
+// One copy of a file as read for recovery: its bytes when it could be read and passed the check,
+// else why not.
+struct CheckedCopy {
+  bool exists = false;
+  std::optional<std::string> bytes;
+  std::string problem;
+};
+
+CheckedCopy ReadChecked(const fs::path& path, const ContentCheck& check) {
+  CheckedCopy copy;
+  std::optional<std::string> bytes;
+  try {
+    bytes = ReadWholeFile(path);
+  } catch (const FileError& error) {
+    return {true, std::nullopt, error.what()};
+  }
+  if (!bytes) {
+    return copy;
+  }
+  copy.exists = true;
+  if (std::optional<std::string> problem = check(*bytes)) {
+    copy.problem = std::move(*problem);
+  } else {
+    copy.bytes = std::move(bytes);
+  }
+  return copy;
+}
+
+// A free name for a damaged copy of `path`: the time stamp keeps earlier damage from being
+// overwritten, the counter keeps two in the same second apart.
+fs::path DamagedPathFor(const fs::path& path) {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  fs::path candidate = WithSuffix(path, fmt::format(".damaged-{}", stamp));
+  for (int number = 2;; ++number) {
+    struct stat info {};
+    if (::lstat(candidate.c_str(), &info) != 0 && errno == ENOENT) {
+      return candidate;
+    }
+    candidate = WithSuffix(path, fmt::format(".damaged-{}-{}", stamp, number));
+  }
+}
+
+}  // namespace
+
+fs::path MoveDamagedFileAside(const fs::path& path) {
+  const fs::path target = DamagedPathFor(path);
+  RenameFile(path, target);
+  SyncFolder(path.parent_path());
+  return target;
+}
+
+fs::path CopyDamagedFileAside(const fs::path& path, std::string_view bytes) {
+  const fs::path target = DamagedPathFor(path);
+  WriteFileAtomically(target, bytes);
+  return target;
+}
+
 std::optional<RecoveredFile> ReadFileWithBackup(const fs::path& path, const ContentCheck& check) {
-  const std::optional<std::string> main = ReadWholeFile(path);
-  std::optional<std::string> mainProblem;
-  if (main) {
-    mainProblem = check(*main);
-    if (!mainProblem) {
-      return RecoveredFile{*main, FileSource::Main};
-    }
+  CheckedCopy main = ReadChecked(path, check);
+  if (main.bytes) {
+    return RecoveredFile{std::move(*main.bytes), FileSource::Main};
   }
-
   const fs::path backupPath = BackupPathFor(path);
-  const std::optional<std::string> backup = ReadWholeFile(backupPath);
-  std::optional<std::string> backupProblem;
-  if (backup) {
-    backupProblem = check(*backup);
-    if (!backupProblem) {
-      return RecoveredFile{*backup, FileSource::Backup};
-    }
-  }
-
-  if (!main && !backup) {
+  CheckedCopy backup = ReadChecked(backupPath, check);
+  if (!main.exists && !backup.exists) {
     return std::nullopt;
   }
-  std::string message = main ? fmt::format("'{}' is unusable: {}", path.string(), *mainProblem)
-                             : fmt::format("'{}' is missing", path.string());
-  if (backup) {
-    message +=
-        fmt::format("; its backup '{}' is unusable{}: {}", backupPath.string(), main ? " too" : "", *backupProblem);
+
+  // Moved aside rather than left in place: the next write would turn the damaged main file into
+  // the backup, and the one after that would delete it.
+  std::string report;
+  if (main.exists) {
+    report = fmt::format("'{}' is unusable ({}); moved it to '{}'", path.string(), main.problem,
+                         MoveDamagedFileAside(path).string());
   } else {
-    message += fmt::format("; there is no backup '{}'", backupPath.string());
+    report = fmt::format("'{}' is missing", path.string());
   }
-  throw CorruptFileError(path, message);
+  if (backup.bytes) {
+    Logger::Warning(fmt::format("{}; using its backup '{}'", report, backupPath.string()));
+    return RecoveredFile{std::move(*backup.bytes), FileSource::Backup};
+  }
+  if (backup.exists) {
+    report += fmt::format("; its backup '{}' is unusable{} ({}); moved it to '{}'", backupPath.string(),
+                          main.exists ? " too" : "", backup.problem, MoveDamagedFileAside(backupPath).string());
+  } else {
+    report += fmt::format("; there is no backup '{}'", backupPath.string());
+  }
+  Logger::Warning(report + "; starting from the defaults");
+  return std::nullopt;
 }
 
 }  // namespace engine

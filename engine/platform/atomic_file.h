@@ -24,13 +24,6 @@ class FileError : public std::runtime_error {
   std::filesystem::path _path;
 };
 
-// A file exists but its content is unusable, and no usable backup was found either. Both files are
-// left as they are so that the player's data can still be rescued by hand.
-class CorruptFileError : public FileError {
- public:
-  using FileError::FileError;
-};
-
 // Replaces the content of `path` with `bytes` so that, once `path` has existed, it always holds
 // either the complete old or the complete new content, even if the process or the machine dies
 // part-way. The previous content is kept as "<path>.bak". Parent folders are created as needed.
@@ -52,10 +45,20 @@ struct RecoveredFile {
   FileSource source = FileSource::Main;
 };
 
-// Reads `path`, falling back to "<path>.bak" when the main file is missing or fails `check`.
-// Returns nothing when neither file exists. Throws CorruptFileError, naming the file and what was
-// wrong with each copy, when no usable copy exists; nothing on disk is changed in any case.
+// Reads `path`, falling back to "<path>.bak" when the main file is missing, unreadable or fails
+// `check`. Damage never stops the caller, and no byte of it is lost: an unusable copy is moved
+// aside (see MoveDamagedFileAside) and a warning in the log says what was wrong and where it went.
+// Returns nothing when neither file exists or neither is usable, so the caller starts from its
+// defaults. Throws FileError only when a damaged copy can't be moved (a read-only folder, say).
 std::optional<RecoveredFile> ReadFileWithBackup(const std::filesystem::path& path, const ContentCheck& check);
+
+// Moves a damaged `path` to "<path>.damaged-<UTC yyyyMMdd-HHmmss>" beside it (with "-2", "-3"...
+// added when that name is taken) and returns the new name. Throws FileError on failure.
+std::filesystem::path MoveDamagedFileAside(const std::filesystem::path& path);
+
+// Writes `bytes`, the damaged content of `path`, under the name MoveDamagedFileAside would pick,
+// for a file that stays in use after a partial repair. Returns the new name; throws FileError.
+std::filesystem::path CopyDamagedFileAside(const std::filesystem::path& path, std::string_view bytes);
 
 // Where the previous version of `path` is kept.
 std::filesystem::path BackupPathFor(const std::filesystem::path& path);

@@ -30,11 +30,7 @@ std::string_view Trimmed(std::string_view bytes) {
 }
 
 std::optional<std::string> ProblemWithIdentifier(std::string_view bytes) {
-  const std::string_view id = Trimmed(bytes);
-  const bool valid = id.size() == kDigits && std::all_of(id.begin(), id.end(), [](char c) {
-                       return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-                     });
-  if (valid) {
+  if (IsIdentifierText(Trimmed(bytes))) {
     return std::nullopt;
   }
   return fmt::format("expected {} lowercase hex digits", kDigits);
@@ -52,6 +48,11 @@ std::string MakeIdentifier() {
 }
 
 }  // namespace
+
+bool IsIdentifierText(std::string_view text) {
+  return text.size() == kDigits &&
+         std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
 std::string DeviceIdentifier() {
   // Remembered per folder so tests that switch data folders each get that folder's identifier.

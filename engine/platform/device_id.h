@@ -3,12 +3,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
 // 32 lowercase hex digits, made up on first use and kept in "device_id" in DataFolder() so it stays
-// the same across runs. Throws CorruptFileError if the kept identifier is damaged (the file is left
-// for someone to look at rather than quietly replaced), FileError if it can't be read or written.
+// the same across runs. A damaged file falls back to its backup; when that is damaged too, both are
+// moved aside (see ReadFileWithBackup) and a new identifier is made. Throws FileError if the file
+// can't be written or a damaged one can't be moved.
 std::string DeviceIdentifier();
+
+// Whether `text` has the identifiers' form: 32 lowercase hex digits (also the form of the random
+// ids the game makes for itself).
+bool IsIdentifierText(std::string_view text);
 
 }  // namespace engine

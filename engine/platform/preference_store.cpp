@@ -15,71 +15,40 @@
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/json_numbers.h"
+#include "engine/platform/keyed_file.h"
 
 namespace engine {
 
 namespace {
 
-using Values = std::map<std::string, std::variant<int, float, std::string>, std::less<>>;
-
-// Reads the file's content, throwing std::runtime_error that says what is wrong with it.
-Values ParseValues(std::string_view bytes) {
-  nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(bytes);
-  } catch (const nlohmann::json::parse_error& error) {
-    throw std::runtime_error(fmt::format("not valid JSON ({})", error.what()));
+std::optional<std::string> ProblemWithValue(const std::string& type, const nlohmann::json& value) {
+  if (type == "int") {
+    return JsonNumberFits<int>(value) ? std::nullopt : std::optional<std::string>("not a 32-bit integer");
   }
-  if (!document.is_object()) {
-    throw std::runtime_error("the top level is not an object");
+  if (type == "float") {
+    return JsonNumberFits<float>(value) ? std::nullopt : std::optional<std::string>("not a finite float");
   }
-  Values values;
-  for (const auto& [key, entry] : document.items()) {
-    const auto bad = [&key](std::string_view why) {
-      return std::runtime_error(fmt::format("the entry '{}' {}", key, why));
-    };
-    if (!entry.is_object() || !entry.contains("type") || !entry.contains("value")) {
-      throw bad("is not a {\"type\", \"value\"} object");
-    }
-    const nlohmann::json& type = entry["type"];
-    const nlohmann::json& value = entry["value"];
-    if (type == "int") {
-      if (!JsonNumberFits<int>(value)) {
-        throw bad("is not a 32-bit integer");
-      }
-      values.emplace(key, value.get<int>());
-    } else if (type == "float") {
-      if (!JsonNumberFits<float>(value)) {
-        throw bad("is not a finite float");
-      }
-      values.emplace(key, value.get<float>());
-    } else if (type == "string") {
-      if (!value.is_string()) {
-        throw bad("is not a string");
-      }
-      values.emplace(key, value.get<std::string>());
-    } else {
-      throw bad(fmt::format("has an unknown type {}", type.dump()));
-    }
+  if (type == "string") {
+    return value.is_string() ? std::nullopt : std::optional<std::string>("not a string");
   }
-  return values;
+  return fmt::format("an unknown type '{}'", type);
 }
 
 }  // namespace
 
-PreferenceStore::PreferenceStore(std::filesystem::path file) : _file(std::move(file)) {
-  const auto check = [](std::string_view bytes) -> std::optional<std::string> {
-    try {
-      ParseValues(bytes);
-      return std::nullopt;
-    } catch (const std::runtime_error& error) {
-      return error.what();
+PreferenceStore::PreferenceStore(std::filesystem::path file, const KeyRules& rules) : _file(std::move(file)) {
+  const KeyedFile loaded = LoadKeyedFile(_file, ProblemWithValue, rules);
+  _loadedFromBackup = loaded.fromBackup;
+  for (const auto& [key, entry] : loaded.entries.items()) {
+    const nlohmann::json& type = entry["type"];
+    const nlohmann::json& value = entry["value"];
+    if (type == "int") {
+      _values.emplace(key, value.get<int>());
+    } else if (type == "float") {
+      _values.emplace(key, value.get<float>());
+    } else {
+      _values.emplace(key, value.get<std::string>());
     }
-  };
-  const std::optional<RecoveredFile> recovered = ReadFileWithBackup(_file, check);
-  if (recovered) {
-    _values = ParseValues(recovered->bytes);
-    _loadedFromBackup = recovered->source == FileSource::Backup;
   }
 }
 
@@ -168,15 +137,21 @@ namespace {
 
 std::mutex gPreferencesMutex;
 std::unique_ptr<PreferenceStore> gPreferences;
+KeyRules gPreferenceRules;
 
 }  // namespace
 
 PreferenceStore& Preferences() {
   const std::lock_guard lock(gPreferencesMutex);
   if (!gPreferences) {
-    gPreferences = std::make_unique<PreferenceStore>(DataFolder() / "preferences.json");
+    gPreferences = std::make_unique<PreferenceStore>(DataFolder() / "preferences.json", gPreferenceRules);
   }
   return *gPreferences;
+}
+
+void SetPreferenceRules(KeyRules rules) {
+  const std::lock_guard lock(gPreferencesMutex);
+  gPreferenceRules = std::move(rules);
 }
 
 void ResetPreferences() {

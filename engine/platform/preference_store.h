@@ -10,14 +10,18 @@
 #include <string_view>
 #include <variant>
 
+#include "engine/platform/keyed_file.h"
+
 namespace engine {
 
 class PreferenceStore {
  public:
-  // Opens the store kept in `file`. A missing file is an empty store. A damaged file falls back
-  // to its backup; if that is unusable too, throws CorruptFileError naming the file and leaves
-  // both on disk untouched.
-  explicit PreferenceStore(std::filesystem::path file);
+  // Opens the store kept in `file`. A missing file is an empty store. Damage never stops the game
+  // (see LoadKeyedFile): an unusable file is replaced by its backup or starts empty, and an entry
+  // that doesn't read as its own type, or breaks its key's rule, falls back to the backup's entry
+  // or is dropped so that its getter gives the default; each repair is logged and the damaged
+  // bytes are kept beside the file. Throws FileError only when that can't be done.
+  explicit PreferenceStore(std::filesystem::path file, const KeyRules& rules = {});
 
   PreferenceStore(const PreferenceStore&) = delete;
   PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -54,8 +58,13 @@ class PreferenceStore {
   std::map<std::string, Value, std::less<>> _values;
 };
 
-// The app's preferences: "preferences.json" in DataFolder(), opened on first use.
+// The app's preferences: "preferences.json" in DataFolder(), opened on first use with the rules
+// of SetPreferenceRules.
 PreferenceStore& Preferences();
+
+// What the app expects under its preference keys. Takes effect when Preferences() next opens the
+// store, so set it before the first use.
+void SetPreferenceRules(KeyRules rules);
 
 // Forgets the store behind Preferences() (unsaved changes are dropped), so the next call reopens it
 // from the current data folder. For tests and for the "clear all data" action; references obtained

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
@@ -26,28 +27,41 @@ std::mutex gCacheMutex;
 std::map<fs::path, nlohmann::json> gCache;
 std::atomic<uint64_t> gRevision{0};
 
-std::optional<std::string> ProblemWithContent(std::string_view bytes) {
-  nlohmann::json document;
-  try {
-    document = nlohmann::json::parse(bytes);
-  } catch (const nlohmann::json::parse_error& error) {
-    return fmt::format("not valid JSON ({})", error.what());
-  }
-  if (!document.is_object()) {
-    return "the top level is not an object";
-  }
-  for (const auto& [key, entry] : document.items()) {
-    if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string() || !entry.contains("value")) {
-      return fmt::format("the entry '{}' is not a {{\"type\", \"value\"}} object", key);
+std::mutex gRulesMutex;
+// The owners' rules by the file they are for, as given (resolved when a file is loaded, as the data
+// folder may change in between).
+std::vector<std::pair<SaveSettings, KeyRules>> gRules;
+
+KeyRules RulesFor(const fs::path& path) {
+  const std::lock_guard lock(gRulesMutex);
+  for (const auto& [settings, rules] : gRules) {
+    if (SaveStore::ResolvePath(settings) == path) {
+      return rules;
     }
   }
-  return std::nullopt;
+  return {};
+}
+
+// Whether `value` reads as T when it is stored under T's name; other names are not T's business.
+template <class T>
+bool ReadsAs(const std::string& type, const nlohmann::json& value) {
+  return type != SaveTypeName<T>::value || ReadSavedValue<T>(value).has_value();
+}
+
+// Checks a value against the type it is stored under. A type the store has no reader for (a game
+// type kept as "json") is checked by its own from_json when it is loaded.
+std::optional<std::string> ProblemWithValue(const std::string& type, const nlohmann::json& value) {
+  if (ReadsAs<bool>(type, value) && ReadsAs<std::int32_t>(type, value) && ReadsAs<std::int64_t>(type, value) &&
+      ReadsAs<float>(type, value) && ReadsAs<double>(type, value) && ReadsAs<std::string>(type, value) &&
+      ReadsAs<std::map<int, int>>(type, value)) {
+    return std::nullopt;
+  }
+  return fmt::format("not a valid '{}'", type);
 }
 
 nlohmann::json ReadFile(const fs::path& path) {
   try {
-    const std::optional<RecoveredFile> recovered = ReadFileWithBackup(path, ProblemWithContent);
-    return recovered ? nlohmann::json::parse(recovered->bytes) : nlohmann::json::object();
+    return LoadKeyedFile(path, ProblemWithValue, RulesFor(path)).entries;
   } catch (const FileError& error) {
     throw SaveStoreError(fmt::format("could not load the save file: {}", error.what()));
   }
@@ -81,6 +95,17 @@ void SaveStore::CacheFile(const SaveSettings& settings) {
   const std::lock_guard lock(gCacheMutex);
   gCache.insert_or_assign(path, std::move(values));
   ++gRevision;
+}
+
+void SaveStore::SetKeyRules(const SaveSettings& settings, KeyRules rules) {
+  const std::lock_guard lock(gRulesMutex);
+  for (auto& [known, knownRules] : gRules) {
+    if (known.path == settings.path) {
+      knownRules = std::move(rules);
+      return;
+    }
+  }
+  gRules.emplace_back(settings, std::move(rules));
 }
 
 bool SaveStore::KeyExists(std::string_view key, const SaveSettings& settings) {

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/json_numbers.h"
+#include "engine/platform/keyed_file.h"
 
 namespace engine {
 
@@ -29,8 +30,8 @@ struct SaveSettings {
 void from_json(const nlohmann::json& json, SaveSettings& settings);
 void to_json(nlohmann::json& json, const SaveSettings& settings);
 
-// A save file could not be read or written, is damaged (with no usable backup), or a key was read
-// as a type it doesn't hold. The message names the file or the key and what was wrong.
+// A save file could not be written, a damaged one could not be moved aside, or a key was read as
+// a type it doesn't hold. The message names the file or the key and what was wrong.
 class SaveStoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -73,26 +74,39 @@ struct SaveTypeName<std::map<int, int>> {
   static constexpr std::string_view value = "map<int,int>";
 };
 
+// The stored JSON `value` read as T, or nothing when it doesn't read as one (another kind of
+// value, a number that doesn't fit T).
+template <class T>
+std::optional<T> ReadSavedValue(const nlohmann::json& value);
+
 // One process-wide cache of save files, keyed by their resolved path. All functions are safe to
-// call from several threads. A file is cached on first use; loading a damaged file throws
-// SaveStoreError (after trying its backup) and leaves the file on disk untouched, and the file
-// stays uncached so that no later save can overwrite it by accident.
+// call from several threads. A file is cached on first use. A damaged file never stops the game
+// (see LoadKeyedFile): an unusable file is replaced by its backup or starts empty, and an entry
+// that doesn't read as its own type, or breaks its key's rule (SetKeyRules), falls back to the
+// backup's entry or is dropped; each repair is logged and the damaged bytes are kept beside the
+// file. Loading throws SaveStoreError only when that can't be done (a read-only folder), and the
+// file then stays uncached so that no later save can overwrite it by accident.
 class SaveStore {
  public:
   SaveStore() = delete;
 
   // Call at start-up, once the data folder is set: forgets any cached files and caches the
-  // default save file, so a damaged save is reported when the game starts rather than mid-level.
+  // default save file, so a damaged save is repaired when the game starts rather than mid-level.
   static void Init();
 
   // Loads the file into the cache (a missing file is empty). Reloads it if it was cached already,
   // dropping unstored changes.
   static void CacheFile(const SaveSettings& settings = {});
 
+  // What the file's owner expects under its keys, checked whenever the file is loaded from now on.
+  // Replaces the rules given for the file before.
+  static void SetKeyRules(const SaveSettings& settings, KeyRules rules);
+
   static bool KeyExists(std::string_view key, const SaveSettings& settings = {});
 
   // The value under `key`, or `defaultValue` when there is none. Throws SaveStoreError naming the
-  // key when it holds another type or a value that doesn't fit T.
+  // key when it holds another type or a value that doesn't fit T (a caller reading its own key
+  // wrongly: what a file brings along was checked when it was loaded).
   template <class T>
   static T Load(std::string_view key, T defaultValue, const SaveSettings& settings = {});
   static std::string Load(std::string_view key, const char* defaultValue, const SaveSettings& settings = {});
@@ -133,42 +147,51 @@ class SaveStore {
 };
 
 template <class T>
-T SaveStore::Load(std::string_view key, T defaultValue, const SaveSettings& settings) {
-  constexpr std::string_view typeName = SaveTypeName<T>::value;
-  const std::optional<nlohmann::json> stored = FindValue(key, typeName, settings);
-  if (!stored) {
-    return defaultValue;
-  }
+std::optional<T> ReadSavedValue(const nlohmann::json& value) {
   if constexpr (std::is_same_v<T, bool>) {
-    if (!stored->is_boolean()) {
-      ThrowMalformed(key, typeName, settings, stored->dump());
+    if (!value.is_boolean()) {
+      return std::nullopt;
     }
-    return stored->get<bool>();
+    return value.get<bool>();
   } else if constexpr (std::is_arithmetic_v<T>) {
-    if (!JsonNumberFits<T>(*stored)) {
-      ThrowMalformed(key, typeName, settings, stored->dump());
+    if (!JsonNumberFits<T>(value)) {
+      return std::nullopt;
     }
-    return stored->get<T>();
+    return value.get<T>();
   } else if constexpr (std::is_same_v<T, std::map<int, int>>) {
     // Checked pair by pair: nlohmann's own conversion would wrap an out-of-range number.
-    T result;
-    if (!stored->is_array()) {
-      ThrowMalformed(key, typeName, settings, "not an array of pairs");
+    if (!value.is_array()) {
+      return std::nullopt;
     }
-    for (const nlohmann::json& pair : *stored) {
+    T result;
+    for (const nlohmann::json& pair : value) {
       if (!pair.is_array() || pair.size() != 2 || !JsonNumberFits<int>(pair[0]) || !JsonNumberFits<int>(pair[1])) {
-        ThrowMalformed(key, typeName, settings, fmt::format("bad pair {}", pair.dump()));
+        return std::nullopt;
       }
       result.insert_or_assign(pair[0].get<int>(), pair[1].get<int>());
     }
     return result;
   } else {
     try {
-      return stored->get<T>();
-    } catch (const nlohmann::json::exception& error) {
-      ThrowMalformed(key, typeName, settings, error.what());
+      return value.get<T>();
+    } catch (const nlohmann::json::exception&) {
+      return std::nullopt;
     }
   }
+}
+
+template <class T>
+T SaveStore::Load(std::string_view key, T defaultValue, const SaveSettings& settings) {
+  constexpr std::string_view typeName = SaveTypeName<T>::value;
+  const std::optional<nlohmann::json> stored = FindValue(key, typeName, settings);
+  if (!stored) {
+    return defaultValue;
+  }
+  std::optional<T> value = ReadSavedValue<T>(*stored);
+  if (!value) {
+    ThrowMalformed(key, typeName, settings, stored->dump());
+  }
+  return std::move(*value);
 }
 
 template <class T>

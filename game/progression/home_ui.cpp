@@ -2,6 +2,7 @@
 
 #include "engine/async/awaitables.h"
 #include "engine/core/scene_object.h"
+#include "game/kit/saturating_math.h"
 #include "game/progression/inventory_manager.h"
 #include "game/progression/save_data.h"
 
@@ -33,13 +34,15 @@ engine::Task<> HomeUI::ShowMissionAsync(const MissionData& missionData, engine::
 
 void HomeUI::PlayStarAttractorAnimation(int stars) {
   if (_starSpawnParticle) _starSpawnParticle->Play();
-  _attractorController->PlayClaimAnimation(stars, _starSpawner->GetTransform().Position(), _missionUI->TargetPosition(),
-                                            [](int share) {
-                                              SaveData::SetMissionProgress(SaveData::MissionProgress() + share);
-                                              InventoryManager::Reduce(ItemId::Star, share);
-                                            });
+  _attractorController->PlayClaimAnimation(
+      stars, _starSpawner->GetTransform().Position(), _missionUI->TargetPosition(), [](int share) {
+        SaveData::SetMissionProgress(OstrelKit::Common::SaturatingAdd(SaveData::MissionProgress(), share));
+        InventoryManager::Reduce(ItemId::Star, share);
+      });
 }
 
-engine::Task<> HomeUI::OnCompleteMissionAsync(engine::CancellationToken ct) { co_await _missionUI->OnCompleteAsync(ct); }
+engine::Task<> HomeUI::OnCompleteMissionAsync(engine::CancellationToken ct) {
+  co_await _missionUI->OnCompleteAsync(ct);
+}
 
 }  // namespace Velmora::Main

@@ -5,6 +5,7 @@
 #include "engine/platform/application_events.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/save_store.h"
+#include "game/kit/saturating_math.h"
 #include "game/progression/save_data.h"
 
 #include <memory>
@@ -52,10 +53,14 @@ void InventoryManager::Set(int itemId, int amount) {
   if (auto& changed = Changed()) changed->OnNext();
 }
 
+void InventoryManager::Add(ItemId itemId, int amount) {
+  Set(itemId, OstrelKit::Common::SaturatingAdd(Get(itemId), amount));
+}
+
 bool InventoryManager::Reduce(ItemId itemId, int amount) {
   int count = Get(itemId);
   if (count < amount) return false;
-  Set(itemId, count - amount);
+  Set(itemId, OstrelKit::Common::SaturatingSubtract(count, amount));
   return true;
 }
 

@@ -14,7 +14,8 @@ class InventoryManager {
   static int Get(int itemId);
   static void Set(ItemId itemId, int amount) { Set(static_cast<int>(itemId), amount); }
   static void Set(int itemId, int amount);
-  static void Add(ItemId itemId, int amount) { Set(itemId, Get(itemId) + amount); }
+  // Adds `amount` (lowers the count when negative); the count stops at the largest or smallest int.
+  static void Add(ItemId itemId, int amount);
   // Takes `amount` when there is that much; otherwise changes nothing and answers false.
   static bool Reduce(ItemId itemId, int amount);
   static engine::Observable<engine::Unit> OnChangedAsStream();

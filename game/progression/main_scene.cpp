@@ -16,7 +16,7 @@ void MainScene::Start() {
   if (SaveData::CompletedLevel() >= SaveData::Level()) SaveData::SetLevel(SaveData::CompletedLevel() + 1);
   if (SaveData::IsFirstPlay()) {
     SaveData::SetIsFirstPlay(false);
-    InventoryManager::Set(ItemId::Coin, InventoryManager::Get(ItemId::Coin) + FirstPlayBonus);
+    InventoryManager::Add(ItemId::Coin, FirstPlayBonus);
   }
   MainLoop(GetCancellationTokenOnDestroy()).Forget();
 }

@@ -6,9 +6,11 @@
 #include "engine/platform/application_events.h"
 #include "engine/platform/application_info.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/device_id.h"
 #include "engine/platform/json_asset.h"
 #include "engine/platform/preference_store.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -32,6 +34,10 @@ std::string NewGuidN() {
   high = (high & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;  // version 4
   low = (low & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;    // variant 1
   return fmt::format("{:016x}{:016x}", high, low);
+}
+
+bool IsHourStamp(const std::string& text) {
+  return text.size() == 10 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string UtcHourStamp() {
@@ -60,12 +66,29 @@ const engine::SaveSettings& SaveData::GetSaveSettings() {
   return settings;
 }
 
+engine::KeyRules SaveData::FileRules() {
+  // The write limits of the setters, and the shapes first launch writes.
+  return {
+      engine::StringRule(UserIdKey, engine::IsIdentifierText, "32 lowercase hex digits"),
+      engine::TypeRule(InstallVersionKey, "string"),
+      engine::StringRule(InstallTimeKey, IsHourStamp, "ten digits (yyyyMMddHH)"),
+      engine::IntRule(LevelKey, 1, MaxLevel),
+      engine::IntRule(CompletedLevelKey, 1, MaxLevel),
+      engine::IntRule(PresentCountKey, 0, MaxLevel),
+      engine::IntRule(MissionProgressKey, 0, std::numeric_limits<int>::max()),
+      engine::TypeRule(IsFirstPlayKey, "bool"),
+      engine::TypeRule(IsFirstRetryKey, "bool"),
+      engine::TypeRule(InventoryKey, std::string(engine::SaveTypeName<std::map<int, int>>::value)),
+  };
+}
+
 std::map<int, int> SaveData::Inventory() {
   if (!engine::SaveStore::KeyExists(InventoryKey, GetSaveSettings())) SetInventory({});
   return GetData<std::map<int, int>>(InventoryKey, {});
 }
 
 void SaveData::Initialize() {
+  engine::SaveStore::SetKeyRules(GetSaveSettings(), FileRules());
   engine::SaveStore::ClearCache();
   engine::SaveStore::CacheFile(GetSaveSettings());
   Hooks().Clear();
@@ -86,8 +109,11 @@ void SaveData::RegisterInitializer() {
 
 void SaveData::FirstLaunch() {
   SetData<std::string>(UserIdKey, NewGuidN());
-  SetData<std::string>(InstallVersionKey, engine::ApplicationVersion());
-  SetData<std::string>(InstallTimeKey, UtcHourStamp());
+  // A user id lost to a damaged file is made again, but install facts that survived are kept.
+  const auto& settings = GetSaveSettings();
+  if (!engine::SaveStore::KeyExists(InstallVersionKey, settings))
+    SetData<std::string>(InstallVersionKey, engine::ApplicationVersion());
+  if (!engine::SaveStore::KeyExists(InstallTimeKey, settings)) SetData<std::string>(InstallTimeKey, UtcHourStamp());
   Save();
 }
 

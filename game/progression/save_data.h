@@ -7,6 +7,8 @@
 
 #include "engine/platform/save_store.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -30,12 +32,16 @@ class SaveData {
   // UTC, "yyyyMMddHH".
   static std::string InstallTime() { return GetData<std::string>(InstallTimeKey, ""); }
 
+  // The highest level number and present count kept: one below the largest int, so that the next
+  // level's number and the next count (+ 1) still fit.
+  static constexpr int MaxLevel = std::numeric_limits<int>::max() - 1;
+
   static int Level() { return GetData<int>(LevelKey, 1); }
-  static void SetLevel(int value) { SetData<int>(LevelKey, value < 1 ? 1 : value); }
+  static void SetLevel(int value) { SetData<int>(LevelKey, std::clamp(value, 1, MaxLevel)); }
   static int CompletedLevel() { return GetData<int>(CompletedLevelKey, 0); }
-  static void SetCompletedLevel(int value) { SetData<int>(CompletedLevelKey, value < 1 ? 1 : value); }
+  static void SetCompletedLevel(int value) { SetData<int>(CompletedLevelKey, std::clamp(value, 1, MaxLevel)); }
   static int PresentCount() { return GetData<int>(PresentCountKey, 0); }
-  static void SetPresentCount(int value) { SetData<int>(PresentCountKey, value < 0 ? 0 : value); }
+  static void SetPresentCount(int value) { SetData<int>(PresentCountKey, std::clamp(value, 0, MaxLevel)); }
   static int MissionProgress() { return GetData<int>(MissionProgressKey, 0); }
   static void SetMissionProgress(int value) { SetData<int>(MissionProgressKey, value < 0 ? 0 : value); }
   static bool IsFirstPlay() { return GetData<bool>(IsFirstPlayKey, true); }
@@ -69,6 +75,8 @@ class SaveData {
     engine::SaveStore::Save<T>(key, value, GetSaveSettings());
   }
   static const engine::SaveSettings& GetSaveSettings();
+  // What a loaded save file may hold under each key; anything else is damage.
+  static engine::KeyRules FileRules();
   static void FirstLaunch();
 };
 

@@ -1,4 +1,5 @@
-// Atomic replacement, the backup it keeps, and reading with a fallback to that backup.
+// Atomic replacement, the backup it keeps, and reading with a fallback to that backup that moves
+// damaged copies aside.
 #include "engine/platform/atomic_file.h"
 
 #include <gmock/gmock.h>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/platform/tests/temp_dir.h"
 
 namespace engine {
@@ -20,6 +22,7 @@ using platform_test::WriteText;
 using ::testing::AllOf;
 using ::testing::AnyOfArray;
 using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
 
 TEST(WriteFileAtomically, CreatesFoldersAndKeepsOnlyThePreviousVersionAsBackup) {
   TempDir dir;
@@ -109,53 +112,45 @@ std::optional<std::string> StartsWithOk(std::string_view bytes) {
   return "does not start with ok";
 }
 
-TEST(ReadFileWithBackup, PicksTheFirstGoodCopy) {
+// Every case of a main file and its backup: what is read, and where every damaged byte went.
+TEST(ReadFileWithBackup, ReadsTheFirstGoodCopyAndMovesEveryDamagedOneAside) {
   struct Case {
     const char* name;
     std::optional<std::string> main;
     std::optional<std::string> backup;
     std::optional<std::string> expected;
     FileSource source;
+    std::vector<std::string> mentions;  // in the warning, besides the moved files' names
   };
   const Case cases[] = {
-      {"both good", "ok main", "ok backup", "ok main", FileSource::Main},
-      {"main missing", std::nullopt, "ok backup", "ok backup", FileSource::Backup},
-      {"main corrupt", "garbage", "ok backup", "ok backup", FileSource::Backup},
-      {"main empty", "", "ok backup", "ok backup", FileSource::Backup},
-      {"neither exists", std::nullopt, std::nullopt, std::nullopt, FileSource::Main},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    const auto file = dir / "data.json";
-    if (c.main) {
-      WriteText(file, *c.main);
-    }
-    if (c.backup) {
-      WriteText(dir / "data.json.bak", *c.backup);
-    }
-
-    const std::optional<RecoveredFile> read = ReadFileWithBackup(file, StartsWithOk);
-
-    ASSERT_EQ(read.has_value(), c.expected.has_value());
-    if (read) {
-      EXPECT_EQ(read->bytes, *c.expected);
-      EXPECT_EQ(read->source, c.source);
-    }
-  }
-}
-
-TEST(ReadFileWithBackup, NoGoodCopyIsReportedAndBothFilesAreLeftAlone) {
-  struct Case {
-    const char* name;
-    std::optional<std::string> main;
-    std::optional<std::string> backup;
-    std::vector<std::string> mentions;
-  };
-  const Case cases[] = {
-      {"corrupt, no backup", "garbage", std::nullopt, {"data.json' is unusable: does not start with ok", "no backup"}},
-      {"both corrupt", "garbage", "rubbish", {"data.json' is unusable", "data.json.bak' is unusable too"}},
-      {"missing, corrupt backup", std::nullopt, "rubbish", {"data.json' is missing", "data.json.bak' is unusable"}},
+      {"both good", "ok main", "ok backup", "ok main", FileSource::Main, {}},
+      {"main missing", std::nullopt, "ok backup", "ok backup", FileSource::Backup, {"is missing", "using its backup"}},
+      {"main corrupt",
+       "garbage",
+       "ok backup",
+       "ok backup",
+       FileSource::Backup,
+       {"data.json' is unusable (does not start with ok)", "using its backup"}},
+      {"main empty", "", "ok backup", "ok backup", FileSource::Backup, {"using its backup"}},
+      {"neither exists", std::nullopt, std::nullopt, std::nullopt, FileSource::Main, {}},
+      {"corrupt, no backup",
+       "garbage",
+       std::nullopt,
+       std::nullopt,
+       FileSource::Main,
+       {"no backup", "starting from the defaults"}},
+      {"both corrupt",
+       "garbage",
+       "rubbish",
+       std::nullopt,
+       FileSource::Main,
+       {"data.json.bak' is unusable too", "starting from the defaults"}},
+      {"missing, corrupt backup",
+       std::nullopt,
+       "rubbish",
+       std::nullopt,
+       FileSource::Main,
+       {"is missing", "data.json.bak' is unusable (does not start with ok)", "starting from the defaults"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -168,26 +163,59 @@ TEST(ReadFileWithBackup, NoGoodCopyIsReportedAndBothFilesAreLeftAlone) {
     if (c.backup) {
       WriteText(backup, *c.backup);
     }
+    const LogCapture log;
 
-    try {
-      ReadFileWithBackup(file, StartsWithOk);
-      ADD_FAILURE() << "no CorruptFileError";
-    } catch (const CorruptFileError& error) {
-      EXPECT_EQ(error.Path(), file);
-      for (const std::string& mention : c.mentions) {
-        EXPECT_THAT(error.what(), HasSubstr(mention));
+    const std::optional<RecoveredFile> read = ReadFileWithBackup(file, StartsWithOk);
+
+    ASSERT_EQ(read.has_value(), c.expected.has_value());
+    if (read) {
+      EXPECT_EQ(read->bytes, *c.expected);
+      EXPECT_EQ(read->source, c.source);
+    }
+    // A good copy stays where it is; a damaged one is moved aside whole.
+    const bool mainDamaged = c.main && c.main->substr(0, 2) != "ok";
+    const bool backupDamaged = c.backup && c.backup->substr(0, 2) != "ok";
+    const bool backupUsed = !c.main || mainDamaged;
+    EXPECT_EQ(std::filesystem::exists(file), c.main && !mainDamaged);
+    EXPECT_EQ(platform_test::DamagedCopies(file), mainDamaged ? std::vector{*c.main} : std::vector<std::string>{});
+    EXPECT_EQ(std::filesystem::exists(backup), c.backup && !(backupUsed && backupDamaged));
+    EXPECT_EQ(platform_test::DamagedCopies(backup),
+              backupUsed && backupDamaged ? std::vector{*c.backup} : std::vector<std::string>{});
+    if (c.mentions.empty()) {
+      EXPECT_EQ(log.Count(LogSeverity::Warning), 0);
+      continue;
+    }
+    ASSERT_EQ(log.Count(LogSeverity::Warning), 1);
+    const std::string& warning = log.Entries().back().text;
+    for (const std::string& mention : c.mentions) {
+      EXPECT_THAT(warning, HasSubstr(mention));
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+      if (entry.path().string().find(".damaged-") != std::string::npos) {
+        EXPECT_THAT(warning, HasSubstr(entry.path().string())) << "the log says where it went";
       }
     }
-
-    EXPECT_EQ(std::filesystem::exists(file), c.main.has_value());
-    if (c.main) {
-      EXPECT_EQ(ReadText(file), *c.main);
-    }
-    EXPECT_EQ(std::filesystem::exists(backup), c.backup.has_value());
-    if (c.backup) {
-      EXPECT_EQ(ReadText(backup), *c.backup);
-    }
   }
+}
+
+TEST(MoveDamagedFileAside, NeverOverwritesAnEarlierDamagedCopy) {
+  TempDir dir;
+  const auto file = dir / "data.json";
+  std::vector<std::filesystem::path> moved;
+  for (const char* content : {"first", "second", "third"}) {
+    WriteText(file, content);
+    moved.push_back(MoveDamagedFileAside(file));
+    EXPECT_EQ(moved.back().parent_path(), dir.Path());
+    EXPECT_THAT(moved.back().filename().string(), MatchesRegex("data\\.json\\.damaged-[0-9]{8}-[0-9]{6}(-[0-9]+)?"));
+  }
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_EQ(ReadText(moved[0]), "first");
+  EXPECT_EQ(ReadText(moved[1]), "second");
+  EXPECT_EQ(ReadText(moved[2]), "third");
+
+  const auto copy = CopyDamagedFileAside(file, "fourth");
+  EXPECT_EQ(ReadText(copy), "fourth");
+  EXPECT_EQ(platform_test::DamagedCopies(file).size(), 4u);
 }
 
 }  // namespace

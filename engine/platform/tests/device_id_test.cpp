@@ -1,4 +1,5 @@
-// The device identifier: its form, and that it survives across runs through its file.
+// The device identifier: its form, that it survives across runs through its file, and that a
+// damaged file costs at most the identifier, never the game.
 #include "engine/platform/device_id.h"
 
 #include <gmock/gmock.h>
@@ -36,13 +37,23 @@ TEST(DeviceIdentifier, IsRandomHexKeptPerDataFolder) {
   EXPECT_EQ(DeviceIdentifier(), id);
 }
 
-TEST(DeviceIdentifier, DamagedFileIsReportedNotReplaced) {
-  TempDir dir;
-  WriteText(dir / "device_id", "0123-not-hex\n");
-  SetDataFolder(dir.Path());
+TEST(DeviceIdentifier, DamagedFileFallsBackToItsBackupOrANewIdentifierAndIsKeptAside) {
+  const std::string kept = "0123456789abcdef0123456789abcdef";
+  for (const bool goodBackup : {true, false}) {
+    SCOPED_TRACE(goodBackup ? "good backup" : "no backup");
+    TempDir dir;
+    WriteText(dir / "device_id", "0123-not-hex\n");
+    if (goodBackup) {
+      WriteText(dir / "device_id.bak", kept + "\n");
+    }
+    SetDataFolder(dir.Path());
 
-  EXPECT_THROW(DeviceIdentifier(), CorruptFileError);
-  EXPECT_EQ(ReadText(dir / "device_id"), "0123-not-hex\n");
+    const std::string id = DeviceIdentifier();
+
+    EXPECT_THAT(id, MatchesRegex("[0-9a-f]{32}"));
+    EXPECT_EQ(id == kept, goodBackup);
+    EXPECT_EQ(platform_test::DamagedCopies(dir / "device_id"), std::vector<std::string>{"0123-not-hex\n"});
+  }
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/tests/temp_dir.h"
@@ -102,46 +104,103 @@ TEST_F(PreferenceStoreTest, NonFiniteFloatsAreRefused) {
   EXPECT_EQ(store.GetFloat("volume"), 0.5f);
 }
 
-TEST_F(PreferenceStoreTest, DamagedFileIsReportedByNameAndLeftUntouched) {
+// A whole file that can't be read as preferences: its backup's values, else an empty store; the
+// damaged file is moved aside whole and the log says where.
+TEST_F(PreferenceStoreTest, AnUnusableFileFallsBackToItsBackupOrStartsEmptyAndIsMovedAside) {
   const char* contents[] = {
-      "{\"volume\": {\"type\": \"float\", \"value\": 0.5",  // cut off mid-write
+      "{\"level\": {\"type\": \"int\", \"value\": 5",  // cut off mid-write
+      "",
+      "\x7f"
+      "ELF\x01garbage",
       "[1, 2]",
-      "{\"volume\": 0.5}",
-      "{\"volume\": {\"type\": \"int\", \"value\": \"loud\"}}",
-      "{\"volume\": {\"type\": \"int\", \"value\": 4294967296}}",
-      "{\"volume\": {\"type\": \"int\", \"value\": 1.5}}",
-      "{\"volume\": {\"type\": \"float\", \"value\": 1e300}}",
-      "{\"volume\": {\"type\": \"colour\", \"value\": 1}}",
   };
+  const std::string goodBackup = R"({"level": {"type": "int", "value": 4}})";
   for (const char* content : contents) {
-    SCOPED_TRACE(content);
-    WriteText(_file, content);
-    try {
-      PreferenceStore store(_file);
-      ADD_FAILURE() << "no error";
-    } catch (const CorruptFileError& error) {
-      EXPECT_THAT(error.what(), HasSubstr(_file.string()));
+    for (const bool withBackup : {true, false}) {
+      SCOPED_TRACE(std::string(content) + (withBackup ? ", good backup" : ", no backup"));
+      const TempDir dir;
+      const auto file = dir / "prefs.json";
+      WriteText(file, content);
+      if (withBackup) {
+        WriteText(dir / "prefs.json.bak", goodBackup);
+      }
+      const LogCapture log;
+
+      const PreferenceStore store(file);
+
+      EXPECT_EQ(store.LoadedFromBackup(), withBackup);
+      EXPECT_EQ(store.GetInt("level", -1), withBackup ? 4 : -1);
+      EXPECT_FALSE(std::filesystem::exists(file));
+      EXPECT_EQ(platform_test::DamagedCopies(file), std::vector<std::string>{content});
+      EXPECT_TRUE(log.Contains(file.string()));
+      EXPECT_TRUE(log.Contains(".damaged-"));
     }
-    EXPECT_EQ(ReadText(_file), content);
-    EXPECT_FALSE(std::filesystem::exists(_dir / "prefs.json.bak"));
   }
 }
 
-TEST_F(PreferenceStoreTest, DamagedFileFallsBackToTheBackup) {
-  {
-    PreferenceStore store(_file);
-    store.SetInt("level", 4);
-    store.Save();
-    store.SetInt("level", 5);
-    store.Save();
+// One bad entry costs that entry only: it takes the backup's entry when that one is good, else it
+// is dropped and its getter gives the default. The rest of the file is kept, and so is a copy of
+// the damaged file.
+TEST_F(PreferenceStoreTest, OneDamagedEntryFallsBackToTheBackupsValueOrItsDefault) {
+  const KeyRules rules = {IntRule("haptics", 0, 1)};
+  const char* damaged[] = {
+      R"(1)",                                     // not a {"type", "value"} object
+      R"({"type": "int", "value": "loud"})",      // not its own type
+      R"({"type": "int", "value": 4294967296})",  // too large for an int
+      R"({"type": "int", "value": 1.5})",         // a fraction
+      R"({"type": "float", "value": 1e300})",     // too large for a float
+      R"({"type": "colour", "value": 1})",        // a type the store doesn't have
+      R"({"type": "string", "value": "1"})",      // not the type its rule wants
+      R"({"type": "int", "value": 2})",           // out of its rule's range
+  };
+  struct Backup {
+    const char* name;
+    std::optional<std::string> entry;
+    int expected;
+  };
+  const Backup backups[] = {
+      {"good backup", R"({"type": "int", "value": 0})", 0},
+      {"damaged backup", R"({"type": "int", "value": 7})", -1},
+      {"backup without the key", std::nullopt, -1},
+  };
+  for (const char* entry : damaged) {
+    for (const Backup& backup : backups) {
+      SCOPED_TRACE(std::string(entry) + ", " + backup.name);
+      const TempDir dir;
+      const auto file = dir / "prefs.json";
+      const std::string content =
+          std::string(R"({"name": {"type": "string", "value": "Zoë"}, "haptics": )") + entry + "}";
+      WriteText(file, content);
+      WriteText(dir / "prefs.json.bak", R"({"name": {"type": "string", "value": "old"})" +
+                                            (backup.entry ? ", \"haptics\": " + *backup.entry : "") + "}");
+      const LogCapture log;
+
+      PreferenceStore store(file, rules);
+
+      EXPECT_FALSE(store.LoadedFromBackup());
+      EXPECT_EQ(store.GetString("name"), "Zoë");
+      EXPECT_EQ(store.GetInt("haptics", -1), backup.expected);
+      EXPECT_EQ(store.HasKey("haptics"), backup.expected != -1);
+      EXPECT_TRUE(log.Contains("'" + file.string() + "': the key 'haptics'"));
+      EXPECT_TRUE(log.Contains(backup.expected != -1 ? "using the backup's value 0" : "using its default"));
+      EXPECT_EQ(platform_test::DamagedCopies(file), std::vector<std::string>{content});
+      EXPECT_EQ(ReadText(file), content) << "the file itself changes only with the next save";
+
+      store.Save();
+      EXPECT_EQ(PreferenceStore(file, rules).GetInt("haptics", -1), backup.expected);
+    }
   }
-  WriteText(_file, "{\"level\": {\"ty");
+}
 
-  const PreferenceStore store(_file);
-
-  EXPECT_TRUE(store.LoadedFromBackup());
-  EXPECT_EQ(store.GetInt("level"), 4);
-  EXPECT_EQ(ReadText(_file), "{\"level\": {\"ty");
+TEST_F(PreferenceStoreTest, GoodAndMissingEntriesAreNotDamage) {
+  WriteText(_file, R"({"haptics": {"type": "int", "value": 1}, "id": {"type": "string", "value": ""}})");
+  const LogCapture log;
+  const PreferenceStore store(_file, {IntRule("haptics", 0, 1), IntRule("level", 0, 9), TypeRule("id", "string")});
+  EXPECT_EQ(store.GetInt("haptics", -1), 1);
+  EXPECT_EQ(store.GetInt("level", -1), -1);
+  EXPECT_EQ(store.GetString("id", "default"), "");
+  EXPECT_EQ(log.Count(LogSeverity::Warning), 0);
+  EXPECT_TRUE(platform_test::DamagedCopies(_file).empty());
 }
 
 TEST_F(PreferenceStoreTest, SavesFromManyThreadsAtOnceKeepEveryValue) {

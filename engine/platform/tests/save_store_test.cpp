@@ -1,4 +1,5 @@
-// The keyed save store: typed round trips, the memory cache, wrong types and damaged files.
+// The keyed save store: typed round trips, the memory cache, wrong types, and damaged files that
+// are repaired from the backup or the defaults without losing their bytes.
 #include "engine/platform/save_store.h"
 
 #include <gmock/gmock.h>
@@ -8,9 +9,11 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/tests/temp_dir.h"
 
@@ -29,7 +32,6 @@ namespace {
 using platform_test::ReadText;
 using platform_test::TempDir;
 using platform_test::WriteText;
-using ::testing::AllOf;
 using ::testing::HasSubstr;
 
 class SaveStoreTest : public ::testing::Test {
@@ -155,34 +157,96 @@ TEST_F(SaveStoreTest, LoadingAsTheWrongTypeNamesTheKey) {
   expectError([&] { SaveStore::Load("garage", std::vector<int>{}, _settings); }, "garage");
 }
 
-TEST_F(SaveStoreTest, OutOfRangeOrMalformedValuesInTheFileAreErrorsNotWrappedNumbers) {
-  WriteText(_file, R"({
-        "coins": {"type": "int", "value": 4294967296},
-        "half": {"type": "int", "value": 2.5},
-        "word": {"type": "int", "value": "three"},
-        "flag": {"type": "bool", "value": 1},
-        "stars": {"type": "map<int,int>", "value": [[1, 2], [3, 99999999999]]},
-        "speed": {"type": "float", "value": 1e300}
-    })");
-  struct Case {
-    const char* key;
-    void (*load)(const SaveSettings&);
+// One bad entry costs that entry only: the backup's entry for the key when that one is good, else
+// the key reads as missing. A number that doesn't fit is never wrapped into a wrong one.
+TEST_F(SaveStoreTest, OneDamagedEntryFallsBackToTheBackupsValueOrItsDefault) {
+  SaveStore::SetKeyRules(_settings, {IntRule("coins", 0, 1000)});
+  struct Damage {
+    const char* entry;
+    const char* why;
   };
-  const Case cases[] = {
-      {"coins", [](const SaveSettings& s) { SaveStore::Load("coins", 0, s); }},
-      {"half", [](const SaveSettings& s) { SaveStore::Load("half", 0, s); }},
-      {"word", [](const SaveSettings& s) { SaveStore::Load("word", 0, s); }},
-      {"flag", [](const SaveSettings& s) { SaveStore::Load("flag", false, s); }},
-      {"stars", [](const SaveSettings& s) { SaveStore::Load("stars", std::map<int, int>{}, s); }},
-      {"speed", [](const SaveSettings& s) { SaveStore::Load("speed", 0.0f, s); }},
+  const Damage damaged[] = {
+      {R"(3)", "not a {\"type\", \"value\"} object"},
+      {R"({"type": 3, "value": 3})", "not a {\"type\", \"value\"} object"},
+      {R"({"type": "int"})", "not a {\"type\", \"value\"} object"},
+      {R"({"type": "int", "value": 4294967296})", "not a valid 'int'"},
+      {R"({"type": "int", "value": 2.5})", "not a valid 'int'"},
+      {R"({"type": "int", "value": "three"})", "not a valid 'int'"},
+      {R"({"type": "bool", "value": 1})", "not a valid 'bool'"},
+      {R"({"type": "map<int,int>", "value": [[1, 2], [3, 99999999999]]})", "not a valid 'map<int,int>'"},
+      {R"({"type": "float", "value": 1e300})", "not a valid 'float'"},
+      {R"({"type": "string", "value": "5"})", "type 'string', not 'int'"},
+      {R"({"type": "int", "value": -1})", "not an integer from 0 to 1000"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    try {
-      c.load(_settings);
-      ADD_FAILURE() << "no SaveStoreError";
-    } catch (const SaveStoreError& error) {
-      EXPECT_THAT(error.what(), AllOf(HasSubstr(std::string("'") + c.key + "'"), HasSubstr("malformed")));
+  struct Backup {
+    const char* name;
+    std::optional<std::string> entry;
+    int expected;
+  };
+  const Backup backups[] = {
+      {"good backup", R"({"type": "int", "value": 40})", 40},
+      {"damaged backup", R"({"type": "int", "value": 1001})", -1},
+      {"no backup", std::nullopt, -1},
+  };
+  for (const Damage& damage : damaged) {
+    for (const Backup& backup : backups) {
+      SCOPED_TRACE(std::string(damage.entry) + ", " + backup.name);
+      SaveStore::ClearCache();
+      std::filesystem::remove_all(_dir.Path());
+      const std::string content =
+          std::string(R"({"name": {"type": "string", "value": "Zoë"}, "coins": )") + damage.entry + "}";
+      WriteText(_file, content);
+      if (backup.entry) {
+        WriteText(_dir / "save.json.bak", R"({"coins": )" + *backup.entry + "}");
+      }
+      const LogCapture log;
+
+      EXPECT_EQ(SaveStore::Load("coins", -1, _settings), backup.expected);
+
+      EXPECT_EQ(SaveStore::Load("name", "", _settings), "Zoë");
+      EXPECT_EQ(SaveStore::KeyExists("coins", _settings), backup.expected != -1);
+      EXPECT_TRUE(log.Contains("'" + _file.string() + "': the key 'coins'"));
+      EXPECT_TRUE(log.Contains(damage.why));
+      EXPECT_EQ(platform_test::DamagedCopies(_file), std::vector<std::string>{content});
+      SaveStore::Save("name", "Zoë", _settings);
+      SaveStore::StoreCachedFile(_settings);
+      SaveStore::ClearCache();
+      EXPECT_EQ(SaveStore::Load("coins", -1, _settings), backup.expected) << "the repair is what gets saved";
+    }
+  }
+  SaveStore::SetKeyRules(_settings, {});
+}
+
+// A whole file that can't be read as a save: its backup, else an empty save; either way the
+// damaged file is moved aside whole, the log says where, and saving works again at once.
+TEST_F(SaveStoreTest, AnUnusableFileFallsBackToItsBackupOrStartsEmptyAndIsMovedAside) {
+  const char* contents[] = {
+      R"({"coins": {"type": "int", "val)",
+      "",
+      "\x89PNG\r\n\x1a\n garbage",
+      "[]",
+  };
+  for (const char* content : contents) {
+    for (const bool withBackup : {true, false}) {
+      SCOPED_TRACE(std::string(content) + (withBackup ? ", good backup" : ", no backup"));
+      SaveStore::ClearCache();
+      std::filesystem::remove_all(_dir.Path());
+      WriteText(_file, content);
+      if (withBackup) {
+        WriteText(_dir / "save.json.bak", R"({"coins": {"type": "int", "value": 7}})");
+      }
+      const LogCapture log;
+
+      EXPECT_EQ(SaveStore::Load("coins", 0, _settings), withBackup ? 7 : 0);
+
+      EXPECT_EQ(platform_test::DamagedCopies(_file), std::vector<std::string>{content});
+      EXPECT_TRUE(log.Contains(_file.string()));
+      EXPECT_TRUE(log.Contains(withBackup ? "using its backup" : "starting from the defaults"));
+      SaveStore::Save("coins", 8, _settings);
+      SaveStore::StoreCachedFile(_settings);
+      SaveStore::ClearCache();
+      EXPECT_EQ(SaveStore::Load("coins", 0, _settings), 8);
+      EXPECT_EQ(platform_test::DamagedCopies(_file), std::vector<std::string>{content}) << "still kept after saving";
     }
   }
 }
@@ -193,54 +257,12 @@ TEST_F(SaveStoreTest, NonFiniteNumbersAreRefused) {
   EXPECT_FALSE(SaveStore::KeyExists("speed", _settings));
 }
 
-TEST_F(SaveStoreTest, DamagedFileIsReportedByNameAndNeverOverwritten) {
-  const char* contents[] = {
-      R"({"coins": {"type": "int", "val)",
-      "[]",
-      R"({"coins": 3})",
-      R"({"coins": {"type": 3, "value": 3}})",
-  };
-  for (const char* content : contents) {
-    SCOPED_TRACE(content);
-    SaveStore::ClearCache();
-    WriteText(_file, content);
-
-    try {
-      SaveStore::CacheFile(_settings);
-      ADD_FAILURE() << "no SaveStoreError";
-    } catch (const SaveStoreError& error) {
-      EXPECT_THAT(error.what(), HasSubstr(_file.string()));
-    }
-    // Every later use fails the same way rather than starting from an empty save.
-    EXPECT_THROW(SaveStore::Load("coins", 0, _settings), SaveStoreError);
-    EXPECT_THROW(SaveStore::Save("coins", 1, _settings), SaveStoreError);
-    SaveStore::StoreCachedFile(_settings);
-
-    EXPECT_EQ(ReadText(_file), content);
-    EXPECT_FALSE(std::filesystem::exists(_dir / "save.json.bak"));
-  }
-}
-
-TEST_F(SaveStoreTest, DamagedFileFallsBackToTheBackup) {
-  SaveStore::Save("coins", 1, _settings);
-  SaveStore::StoreCachedFile(_settings);
-  SaveStore::Save("coins", 2, _settings);
-  SaveStore::StoreCachedFile(_settings);
-  SaveStore::ClearCache();
-  WriteText(_file, "{\"coins\": ");
-
-  EXPECT_EQ(SaveStore::Load("coins", 0, _settings), 1);
-  EXPECT_EQ(ReadText(_file), "{\"coins\": ");
-}
-
-TEST_F(SaveStoreTest, InitReportsADamagedDefaultSaveAtStartUp) {
+TEST_F(SaveStoreTest, InitRepairsADamagedDefaultSaveAtStartUp) {
   WriteText(_dir / "SaveFile.json", "{oops");
-  try {
-    SaveStore::Init();
-    ADD_FAILURE() << "no SaveStoreError";
-  } catch (const SaveStoreError& error) {
-    EXPECT_THAT(error.what(), HasSubstr((_dir / "SaveFile.json").string()));
-  }
+  const LogCapture log;
+  SaveStore::Init();
+  EXPECT_TRUE(log.Contains((_dir / "SaveFile.json").string()));
+  EXPECT_EQ(platform_test::DamagedCopies(_dir / "SaveFile.json"), std::vector<std::string>{"{oops"});
 
   WriteText(_dir / "SaveFile.json", R"({"coins": {"type": "int", "value": 7}})");
   SaveStore::Init();

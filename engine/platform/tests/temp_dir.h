@@ -1,14 +1,16 @@
 // A fresh temporary folder per test, removed afterwards, plus the little file helpers the platform
-// tests share.
+// tests (and the game's tests of damaged files) share.
 #pragma once
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace engine::platform_test {
 
@@ -48,6 +50,19 @@ inline std::string ReadText(const std::filesystem::path& path) {
   std::ostringstream content;
   content << in.rdbuf();
   return content.str();
+}
+
+// The contents of the damaged copies of `file` moved or copied aside beside it, oldest name first.
+inline std::vector<std::string> DamagedCopies(const std::filesystem::path& file) {
+  std::vector<std::filesystem::path> names;
+  const std::string prefix = file.filename().string() + ".damaged-";
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    if (entry.path().filename().string().starts_with(prefix)) names.push_back(entry.path());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> contents;
+  for (const auto& name : names) contents.push_back(ReadText(name));
+  return contents;
 }
 
 }  // namespace engine::platform_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace engine;
 using Velmora::MissionData;
 using Velmora::MissionTargetType;
@@ -100,6 +102,16 @@ TEST_F(MissionTest, WithoutStarsOnlyTheGaugeIsSetUp) {
   EXPECT_FALSE(home->_attractorController->IsPlaying());
   EXPECT_EQ(home->_attractorController->GetSceneObject().ChildCount(), 0) << "no star was made";
   EXPECT_EQ(SaveData::MissionProgress(), 3);
+}
+
+TEST_F(MissionTest, StarsArrivingOnAFullGaugeStopAtTheLargestProgress) {
+  const int largest = std::numeric_limits<int>::max();
+  SaveData::SetMissionProgress(largest - 1);
+  InventoryManager::Set(ItemId::Star, 9);
+  Task<> show = home->ShowMissionAsync(MissionData(MissionTargetType::Star, 10, 50), cts.Token());
+  ASSERT_TRUE(runner.RunUntil([&] { return show.IsCompleted(); }, 90));
+  EXPECT_EQ(SaveData::MissionProgress(), largest);
+  EXPECT_EQ(InventoryManager::Get(ItemId::Star), 0);
 }
 
 TEST_F(MissionTest, CancellingTheTokenEndsTheWaitForTheClaim) {

@@ -1,19 +1,20 @@
 // The save data and the inventory over a real save file in a temporary data folder.
+#include "game/progression/save_data.h"
 #include "engine/app/headless_runner.h"
+#include "engine/core/log.h"
 #include "engine/platform/application_events.h"
-#include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preference_store.h"
 #include "game/progression/inventory_manager.h"
-#include "game/progression/save_data.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <regex>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <regex>
 
 using namespace Velmora;
 using Velmora::Main::InventoryManager;
@@ -21,11 +22,14 @@ using Velmora::Main::ItemId;
 
 namespace {
 
+constexpr int kMax = std::numeric_limits<int>::max();
+constexpr int kMin = std::numeric_limits<int>::min();
+
 class SaveDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("velmora-save-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder = std::filesystem::temp_directory_path() / ("velmora-save-" + std::to_string(::getpid()) + "-" +
+                                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     engine::SetDataFolder(folder);
     engine::ResetPreferences();
@@ -77,7 +81,12 @@ TEST_F(SaveDataTest, WriteLimits) {
                  Case{SaveData::SetCompletedLevel, SaveData::CompletedLevel, 0, 1},
                  Case{SaveData::SetPresentCount, SaveData::PresentCount, -1, 0},
                  Case{SaveData::SetMissionProgress, SaveData::MissionProgress, -9, 0},
-                 Case{SaveData::SetMissionProgress, SaveData::MissionProgress, 4, 4}}) {
+                 Case{SaveData::SetMissionProgress, SaveData::MissionProgress, 4, 4},
+                 // The next level (and count) must still fit in an int.
+                 Case{SaveData::SetLevel, SaveData::Level, kMax, SaveData::MaxLevel},
+                 Case{SaveData::SetCompletedLevel, SaveData::CompletedLevel, kMax, SaveData::MaxLevel},
+                 Case{SaveData::SetPresentCount, SaveData::PresentCount, kMax, SaveData::MaxLevel},
+                 Case{SaveData::SetMissionProgress, SaveData::MissionProgress, kMax, kMax}}) {
     c.set(c.written);
     EXPECT_EQ(c.get(), c.stored) << c.written;
   }
@@ -140,16 +149,43 @@ TEST_F(SaveDataTest, InventoryCountsAndTheChangeStream) {
   EXPECT_EQ(InventoryManager::Get(ItemId::Coin), -30);
 }
 
-TEST_F(SaveDataTest, ACorruptSaveFileIsReportedAndLeftAsItWas) {
-  runner.reset();
-  engine::SaveStore::ClearCache();
-  std::filesystem::remove(engine::BackupPathFor(SaveFile()));
-  std::ofstream(SaveFile()) << "{ broken";
-  runner = std::make_unique<engine::HeadlessRunner>();
-  EXPECT_THROW(SaveData::Initialize(), engine::SaveStoreError);
-  std::ifstream in(SaveFile());
-  std::string text((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(text, "{ broken");
+TEST_F(SaveDataTest, CountsStopAtTheLimitsOfAnIntInsteadOfWrappingAround) {
+  struct Case {
+    int start, added, expected;
+  };
+  for (Case c : {Case{kMax - 5, 10, kMax}, Case{kMin + 5, -10, kMin}, Case{kMax, kMin, -1}, Case{20, -50, -30}}) {
+    InventoryManager::Set(ItemId::Coin, c.start);
+    InventoryManager::Add(ItemId::Coin, c.added);
+    EXPECT_EQ(InventoryManager::Get(ItemId::Coin), c.expected) << c.start << " + " << c.added;
+  }
+  InventoryManager::Set(ItemId::Star, kMax);
+  EXPECT_TRUE(InventoryManager::Reduce(ItemId::Star, -1));
+  EXPECT_EQ(InventoryManager::Get(ItemId::Star), kMax);
+}
+
+// The rules a loaded save is checked against must take everything the setters write, or a
+// player's good save would be "repaired" at the next start.
+TEST_F(SaveDataTest, TheSettersExtremesLoadBackUnrepaired) {
+  SaveData::SetLevel(kMax);
+  SaveData::SetCompletedLevel(kMin);
+  SaveData::SetPresentCount(kMax);
+  SaveData::SetMissionProgress(kMax);
+  SaveData::SetIsFirstPlay(false);
+  SaveData::SetInventory({{kMin, kMin}, {kMax, kMax}});
+  const std::string id = SaveData::UserId(), version = SaveData::InstallVersion(), time = SaveData::InstallTime();
+  SaveData::Save();
+  const engine::LogCapture log;
+  Start();
+  EXPECT_EQ(log.Count(engine::LogSeverity::Warning), 0);
+  EXPECT_EQ(SaveData::Level(), SaveData::MaxLevel);
+  EXPECT_EQ(SaveData::CompletedLevel(), 1);
+  EXPECT_EQ(SaveData::PresentCount(), SaveData::MaxLevel);
+  EXPECT_EQ(SaveData::MissionProgress(), kMax);
+  EXPECT_FALSE(SaveData::IsFirstPlay());
+  EXPECT_EQ(SaveData::Inventory(), (std::map<int, int>{{kMin, kMin}, {kMax, kMax}}));
+  EXPECT_EQ(SaveData::UserId(), id);
+  EXPECT_EQ(SaveData::InstallVersion(), version);
+  EXPECT_EQ(SaveData::InstallTime(), time);
 }
 
 }  // namespace
