@@ -395,7 +395,7 @@ std::filesystem::path WindowApp::SaveScreenshot() const {
   std::time_t now = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-  auto folder = DataFolder() / "screenshots";
+  auto folder = ScreenshotFolder();
   std::filesystem::create_directories(folder);
   auto file = folder / (std::string("screenshot-") + stamp + ".png");
   for (int n = 2; std::filesystem::exists(file); ++n)
