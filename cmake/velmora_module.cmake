@@ -46,5 +46,11 @@ function(velmora_add_test_folders)
     endif()
     gtest_discover_tests(${target} TEST_PREFIX "${name}." DISCOVERY_TIMEOUT 60
                          PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}" ${extra})
+    # ctest runs each test in a process of its own, which hides state that one test leaves
+    # behind for the next (a dangling global, a registration, a stand-in not reset): the whole
+    # executable runs once more as one process, so such a leak fails too. It is the longest run
+    # of its folder, so a high cost starts it first instead of leaving it for the end.
+    add_test(NAME "${name}.AllInOneProcess" COMMAND ${target})
+    set_tests_properties("${name}.AllInOneProcess" PROPERTIES TIMEOUT 300 COST 1000 ENVIRONMENT "${environment}" ${extra})
   endforeach()
 endfunction()

@@ -165,7 +165,7 @@ void WindowApp::Open() {
   }
   _window = window;
   _glContext = context;
-  SDL_GL_SetSwapInterval(_world.VSyncCount());
+  ApplyFrameSettings();
   UpdateDrawableSize();
   _renderer = std::make_unique<Renderer>();
   _renderer->Initialize();
@@ -191,6 +191,21 @@ void WindowApp::ChooseMultisampling(const std::string& glRenderer) {
   _multisampleTarget = std::move(target);
   _multisampled = true;
 }
+
+void WindowApp::ApplyFrameSettings() {
+  _appliedFrameRate = _world.TargetFrameRate();
+  const int vSyncCount = _world.VSyncCount();
+  if (!_glContext || _appliedVSyncCount == vSyncCount) return;
+  _appliedVSyncCount = vSyncCount;
+  // Remembered even when refused, so a driver without swap control is asked once per change.
+  if (SDL_GL_SetSwapInterval(vSyncCount) != 0 && !_swapControlRefused) {
+    _swapControlRefused = true;
+    Logger::Message(fmt::format("the driver refused swap interval {} ({}); frames are paced by the frame rate alone",
+                                vSyncCount, SDL_GetError()));
+  }
+}
+
+double WindowApp::FramePeriod() const { return 1.0 / (_appliedFrameRate > 0 ? _appliedFrameRate : 30); }
 
 void WindowApp::UpdateDrawableSize() {
   auto* window = static_cast<SDL_Window*>(_window);
@@ -292,6 +307,8 @@ bool WindowApp::RunFrame(double deltaSeconds) {
     return false;
   }
   _world.Step(deltaSeconds);
+  // What this frame (or the start-up before it) set is in effect for this frame's swap.
+  ApplyFrameSettings();
   _sinceLastPresent += deltaSeconds;
   bool changed = _renderer->Prepare(_world, _drawableWidth, _drawableHeight);
   bool panelOpen = _debugPanel && _debugPanel->IsActive();
@@ -341,8 +358,7 @@ int WindowApp::Run() {
     // A long stall (debugger, window drag) must not turn into one giant step.
     if (delta > 0.25) delta = 0.25;
     if (!RunFrame(delta)) break;
-    int fps = _world.TargetFrameRate() > 0 ? _world.TargetFrameRate() : 30;
-    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(FramePeriod()));
     deadline += period;
     now = Clock::now();
     // Fallen behind by more than a frame: start counting again from now instead of rushing.
@@ -379,7 +395,7 @@ std::filesystem::path WindowApp::SaveScreenshot() const {
   std::time_t now = std::time(nullptr);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-  auto folder = DataFolder() / "screenshots";
+  auto folder = ScreenshotFolder();
   std::filesystem::create_directories(folder);
   auto file = folder / (std::string("screenshot-") + stamp + ".png");
   for (int n = 2; std::filesystem::exists(file); ++n)

@@ -1,8 +1,10 @@
 // The windowed application: an SDL2 window with an OpenGL 3.3 core context, the event pump that
 // feeds the input module and the application events, and the frame loop paced at the world's
-// target frame rate (vsync off, precise sleeps without drift). Window close, SIGINT and SIGTERM
-// send the quit event and then end the loop, so Run() returns 0. F12 saves a PNG screenshot into
-// the data folder.
+// target frame rate (precise sleeps without drift) with the world's vsync count as the swap
+// interval. Both are read again every frame, so settings made by the first scene's start-up, or
+// at any later time, reach the window before the next swap. Window close, SIGINT and SIGTERM send
+// the quit event and then end the loop, so Run() returns 0. F12 saves a PNG screenshot into the
+// screenshot folder beside the data folder.
 //
 // Every frame steps the world, but a frame is only drawn and presented when its picture would
 // differ from the one on screen (see Renderer::Prepare), when the window was exposed or resized,
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +71,11 @@ class WindowApp {
   // present if the picture changed (or a redraw is due). Returns false once quit has been
   // requested.
   bool RunFrame(double deltaSeconds);
+  // The settings in effect: the seconds Run() allows each frame (from the world's target frame
+  // rate as last applied) and the swap interval last asked of the driver (which may not offer
+  // swap control at all, as Xvfb's does not; then frames are paced by the period alone).
+  double FramePeriod() const;
+  int SwapInterval() const { return _appliedVSyncCount.value_or(0); }
   // Frames drawn and presented so far.
   uint64_t FramesPresented() const { return _framesPresented; }
   // The longest a window goes without being redrawn.
@@ -90,6 +98,9 @@ class WindowApp {
   void HandleQuit();
   void UpdateDrawableSize();
   void ChooseMultisampling(const std::string& glRenderer);
+  // Hands the world's target frame rate and vsync count to the pacing and the driver when they
+  // differ from what was applied last.
+  void ApplyFrameSettings();
   void Present();
 
   WindowAppSettings _settings;
@@ -103,6 +114,9 @@ class WindowApp {
   bool _quitRequested = false;
   bool _quitSent = false;
   bool _screenshotPending = false;
+  int _appliedFrameRate = 0;
+  std::optional<int> _appliedVSyncCount;  // none until the window has a context
+  bool _swapControlRefused = false;       // said once, not at every change
   bool _redrawPending = true;   // exposed, resized or shown since the last present
   double _sinceLastPresent = 0;  // seconds of frame time
   uint64_t _framesPresented = 0;

@@ -10,7 +10,12 @@
 namespace engine {
 namespace {
 
-World* g_current = nullptr;
+// Every live world in the order they were made; the last is the current one. A world leaves the
+// list when it is destroyed, in whatever order that happens, so no entry ever outlives its world.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
 
 struct SceneRegistry {
   std::map<std::string, SceneBuilder> builders;
@@ -38,7 +43,7 @@ void Guarded(Component& component, const char* hook, F&& call) {
 
 }  // namespace
 
-World::World() : _previous(g_current) { g_current = this; }
+World::World() { LiveWorlds().push_back(this); }
 
 World::~World() {
   _shuttingDown = true;
@@ -50,15 +55,15 @@ World::~World() {
   while (!_systems.empty()) _systems.pop_back();
   _systemIndex.clear();
   FlushGraveyard(true);
-  if (g_current == this) g_current = _previous;
+  std::erase(LiveWorlds(), this);
 }
 
 World& World::Current() {
-  if (!g_current) throw std::logic_error("no World is running");
-  return *g_current;
+  if (LiveWorlds().empty()) throw std::logic_error("no World is running");
+  return *LiveWorlds().back();
 }
 
-bool World::HasCurrent() { return g_current != nullptr; }
+bool World::HasCurrent() { return !LiveWorlds().empty(); }
 
 // ---------------------------------------------------------------------------------------------
 // Objects

@@ -43,7 +43,8 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  // The world the frame loop is running; set by the most recently created live world.
+  // The world the frame loop is running: the most recently created world still alive. Worlds may
+  // end in any order; destroying one hands "current" back to the newest of those left.
   static World& Current();
   static bool HasCurrent();
 
@@ -160,7 +161,6 @@ class World {
   }
   void AdmitPendingSystems();
 
-  World* _previous = nullptr;
   std::vector<std::unique_ptr<SceneObject>> _objects;
   std::vector<SceneObject*> _roots;
   std::vector<Component*> _components;  // creation order; destroyed ones leave at the end of the frame

@@ -55,6 +55,13 @@ uint64_t DataFolderGeneration() {
   return gFolderGeneration;
 }
 
+fs::path ScreenshotFolder() {
+  fs::path data = DataFolder();
+  // "…/Parking/" names its folder in the part before the trailing separator.
+  if (!data.has_filename()) data = data.parent_path();
+  return data.parent_path() / (data.filename().string() + "-screenshots") / "";
+}
+
 fs::path DefaultDataFolder(std::string_view org, std::string_view app) {
   if (app.empty()) {
     throw std::invalid_argument("the app name for the data folder can't be empty");

@@ -18,6 +18,11 @@ void SetDataFolder(const std::filesystem::path& folder);
 // Changes each time SetDataFolder is called.
 uint64_t DataFolderGeneration();
 
+// Where screenshots go: beside the data folder, not in it ("…/Velmora/Parking/" gives
+// "…/Velmora/Parking-screenshots/"), so clearing the game's data leaves the pictures alone.
+// Follows SetDataFolder; does not create the folder.
+std::filesystem::path ScreenshotFolder();
+
 // The folder the platform layer picks on Linux, so tools without a window find the same files as
 // the game: "$XDG_DATA_HOME/<org>/<app>/", or "$HOME/.local/share/<org>/<app>/" when XDG_DATA_HOME
 // is unset or empty; "<org>/" is left out when `org` is empty. Throws std::runtime_error when

@@ -46,8 +46,10 @@ void DebugOptions::OnPropertyChanged(const std::string& propertyName) {
 }
 
 void DebugOptions::OnStartup() {
-  if (Instance()) return;  // one registration per process, whichever world loads first
-  Instance() = std::make_unique<DebugOptions>();
+  // One instance per process, whichever world loads first; its options go onto the panel
+  // whenever the panel lacks them, so a panel that was reset gets them back.
+  if (!Instance()) Instance() = std::make_unique<DebugOptions>();
+  if (engine::DebugPanel::FindButton(GameCategory, "ReloadScene")) return;
   DebugOptions* options = Instance().get();
   engine::DebugPanel::AddInt({GameCategory, "Level", [options] { return options->Level(); },
                               [options](int value) { options->SetLevel(value); }});

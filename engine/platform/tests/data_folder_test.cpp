@@ -76,6 +76,15 @@ TEST(DataFolder, SetCreatesTheFolder) {
   EXPECT_EQ(DataFolder(), folder);
 }
 
+TEST(DataFolder, ScreenshotsGoBesideTheDataFolderNotIntoIt) {
+  platform_test::TempDir dir;
+  for (const char* data : {"Velmora/Parking/", "Velmora/Parking"}) {
+    SCOPED_TRACE(data);
+    SetDataFolder(dir / data);
+    EXPECT_EQ(ScreenshotFolder(), dir / "Velmora/Parking-screenshots/");
+  }
+}
+
 TEST(DataFolder, ThrowsUntilSet) {
   // Runs in a freshly started copy of this test program, where no other test has set the folder.
   GTEST_FLAG_SET(death_test_style, "threadsafe");

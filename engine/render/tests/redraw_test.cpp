@@ -175,8 +175,8 @@ TEST_F(RedrawTest, AnExposedWindowAndAScreenshotAreDrawnAnyway) {
   SDL_PushEvent(&key);
   app->RunFrame(kFrame);
   EXPECT_EQ(app->FramesPresented(), presented + 2);
-  EXPECT_TRUE(std::filesystem::exists(folder / "screenshots"));
-  EXPECT_FALSE(std::filesystem::is_empty(folder / "screenshots"));
+  EXPECT_TRUE(std::filesystem::exists(ScreenshotFolder()));
+  EXPECT_FALSE(std::filesystem::is_empty(ScreenshotFolder()));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What the window tests share: a fixed scene (a top-down camera over three boxes, a canvas with
 // a label and a button) and a fixture that skips without a display and points the data folder
-// at a fresh temporary folder.
+// at a fresh temporary folder (removed afterwards with the screenshots beside it).
 #pragma once
 
 #include "engine/app/window_app.h"
@@ -87,7 +87,11 @@ class WindowTest : public ::testing::Test {
     folder = std::filesystem::temp_directory_path() / ("velmora-window-" + std::to_string(::getpid()));
     SetDataFolder(folder);
   }
-  void TearDown() override { std::filesystem::remove_all(folder); }
+  void TearDown() override {
+    if (folder.empty()) return;
+    std::filesystem::remove_all(ScreenshotFolder());
+    std::filesystem::remove_all(folder);
+  }
   std::filesystem::path folder;
 };
 

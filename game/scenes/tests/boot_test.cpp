@@ -18,15 +18,26 @@ class BootTest : public service_test::ServiceFixture {
     ServiceFixture::SetUp();
     engine::SaveStore::ClearCache();
     Velmora::RegisterScenes();
+    // Unlike what start-up sets, so only settings that start-up really makes pass.
+    world.SetTargetFrameRate(60);
+    world.SetVSyncCount(1);
+    engine::DebugPanel::Reset();
   }
   bool InMain() { return world.ActiveSceneName() == Velmora::kMainSceneName; }
+  // What start-up has set by the time the splash is built.
+  void ExpectBootSettings() {
+    EXPECT_EQ(world.TargetFrameRate(), 30);
+    EXPECT_EQ(world.VSyncCount(), 0);
+    EXPECT_EQ(engine::DebugPanel::IsInitialized(), engine::IsDevelopmentBuild())
+        << "the panel is for development builds";
+    EXPECT_NE(engine::DebugPanel::FindButton("Game", "ResetSaveData"), nullptr)
+        << "the testers' options are registered";
+  }
 };
 
 TEST_F(BootTest, MainLoadsInTheFrameTheSplashSeesTheServicesReady) {
   runner.Start(Velmora::kSplashSceneName);
-  EXPECT_EQ(world.TargetFrameRate(), 30);
-  EXPECT_EQ(world.VSyncCount(), 0);
-  EXPECT_EQ(engine::DebugPanel::IsInitialized(), engine::IsDevelopmentBuild()) << "the panel is for development builds";
+  ExpectBootSettings();
   int readyFrame = -1, mainFrame = -1;
   for (int frame = 0; frame < 150 && mainFrame < 0; ++frame) {
     bool readyBefore = ThirdPartySdkManager::IsInitialized();
@@ -44,6 +55,7 @@ TEST_F(BootTest, MainLoadsInTheFrameTheSplashSeesTheServicesReady) {
 TEST_F(BootTest, ServicesThatNeverGetReadyLetMainInAfterFiveSecondsOfGameTime) {
   engine::sdk::AdMediationService::SetOutcomes({.initializes = false});
   runner.Start(Velmora::kSplashSceneName);
+  ExpectBootSettings();
   // A paused game (time scale 0) does not count towards the five seconds.
   world.SetTimeScale(0);
   runner.RunSeconds(6);

@@ -1,5 +1,6 @@
 // The testers' options over a real save file: the level setter's rule, the reset that the
-// reloaded scene already sees, the item buttons, and the registration with the panel.
+// reloaded scene already sees and that spares the screenshots, the item buttons, and the
+// registration with the panel.
 #include "engine/app/headless_runner.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/debug_panel.h"
@@ -11,8 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
+#include <fstream>
 
 using Velmora::SaveData;
 using Velmora::Main::InventoryManager;
@@ -41,6 +43,7 @@ class DebugOptionsTest : public ::testing::Test {
   void TearDown() override {
     engine::ResetPreferences();
     engine::SaveStore::ClearCache();
+    std::filesystem::remove_all(engine::ScreenshotFolder());
     std::filesystem::remove_all(folder);
   }
 
@@ -84,6 +87,16 @@ TEST_F(DebugOptionsTest, ResetSaveDataClearsBeforeTheReloadedSceneStarts) {
   EXPECT_EQ(levelsSeenAtBuild.back(), 1) << "the reloaded scene saw the old level";
   EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 0);
   EXPECT_NE(SaveData::UserId(), user);
+}
+
+TEST_F(DebugOptionsTest, ResetSaveDataKeepsTheScreenshots) {
+  const auto shot = engine::ScreenshotFolder() / "screenshot-20250101-120000.png";
+  std::filesystem::create_directories(shot.parent_path());
+  std::ofstream(shot) << "picture";
+  SaveData::Save();
+  Options().ResetSaveData();
+  runner.RunFrames(1);
+  EXPECT_TRUE(std::filesystem::exists(shot)) << "a testers' reset deleted a screenshot";
 }
 
 TEST_F(DebugOptionsTest, TheItemButtonsAddTheirAmounts) {
