@@ -74,26 +74,31 @@ engine::Task<> Game::GameLoopAsync(engine::CancellationToken ct) {
     } catch (const engine::OperationCanceledException&) {
       cancelled = true;
     }
-    // The scene going away while the curtain opened or the play ran: the stage stays and nothing
-    // is recorded. A retry that lands before the race has begun (the play's first frame) is still
-    // a retry: it ends the level without a result like any other, or the main loop would build
-    // the next stage on top of this one.
-    if (cancelled && ct.IsCancellationRequested()) co_return;
+    // The scene going away (a quit, a scene reload) while the curtain opened or the play ran:
+    // the loop ends here, the stage stays and nothing is reported or recorded. The play's race
+    // turns that cancellation into "no result" rather than an error, so the caller's token is
+    // what tells a quit from a retry. A retry that lands before the race has begun (the play's
+    // first frame) is still a retry: it ends the level without a result like any other, or the
+    // main loop would build the next stage on top of this one.
+    if (ct.IsCancellationRequested()) co_return;
     if (cancelled) result = GameResult::None;
   }
 
   if (result == GameResult::Complete) {
     AnalyticsManager::SendLevelCompleteEvent(level, 0);
     const int starRate = 3;
-    // Recorded before the screen so a crash on it still counts the level (the main scene repairs
-    // the saved level at the next start); the reward is paid once the screen has closed.
+    // The whole win (the completion, the next level, the present count and the reward) is
+    // recorded and written in one save before the screen opens, so a game closed or killed on
+    // the complete screen keeps all of it; the screen then presents what was already paid.
     SaveData::SetCompletedLevel(level);
     _presentProgress->SetValue(level);
-    co_await ScreenOf<Wirra::Game::CompleteCanvas>("CompleteCanvas").ShowAsync(GameSettings::CompleteReward, starRate, gct);
     SaveData::SetLevel(level + 1);
     SaveData::SetPresentCount(SaveData::PresentCount() + 1);
     InventoryManager::Add(ItemId::Coin, GameSettings::CompleteReward);
     InventoryManager::Add(ItemId::Star, starRate);
+    SaveData::Save();
+    co_await ScreenOf<Wirra::Game::CompleteCanvas>("CompleteCanvas")
+        .ShowAsync(GameSettings::CompleteReward, starRate, gct);
   } else if (result == GameResult::Fail) {
     AnalyticsManager::SendLevelFailedEvent(level);
     co_await ScreenOf<Wirra::Game::FailCanvas>("FailCanvas").ShowAsync(gct);
@@ -101,8 +106,10 @@ engine::Task<> Game::GameLoopAsync(engine::CancellationToken ct) {
     AnalyticsManager::SendLevelFailedEvent(level);
   }
 
-  // After a retry the token is cancelled and the curtain closes at once.
+  // After a retry the token is cancelled and the curtain closes at once. A quit while it closes
+  // ends the loop here: the win, if any, is already on disk and the quit writes the rest.
   co_await ScreenOf<Wirra::Game::TransitionCanvas>("TransitionCanvas").ShowAsync(gct);
+  if (ct.IsCancellationRequested()) co_return;
   DestroyStage();
   SaveData::Save();
   if (!gcts.IsCancellationRequested()) gcts.Cancel();
@@ -117,8 +124,12 @@ engine::Task<GameResult> Game::PlayAsync(engine::CancellationSource cts) {
 
   bool cancelled = false;
   try {
-    auto waitComplete = [this](engine::CancellationToken t) { return engine::WaitUntilAsync([this] { return IsComplete(); }, t); };
-    auto waitFail = [this](engine::CancellationToken t) { return engine::WaitUntilAsync([this] { return IsFail(); }, t); };
+    auto waitComplete = [this](engine::CancellationToken t) {
+      return engine::WaitUntilAsync([this] { return IsComplete(); }, t);
+    };
+    auto waitFail = [this](engine::CancellationToken t) {
+      return engine::WaitUntilAsync([this] { return IsFail(); }, t);
+    };
     engine::Task<int> race = Wirra::Game::TaskHelper::WhenAnyWithCancellation(waitComplete, waitFail, ct);
     int index = co_await race;
     // A cancelled race reports index 0, so the token is asked first.
@@ -192,7 +203,8 @@ void Game::OnClickPowerUpsButton(const PowerUpData& powerUpData) {
       Fly();
       break;
     default:
-      throw std::out_of_range("unexpected power-up type " + std::to_string(static_cast<int>(powerUpData.PowerUpsType())));
+      throw std::out_of_range("unexpected power-up type " +
+                              std::to_string(static_cast<int>(powerUpData.PowerUpsType())));
   }
 }
 

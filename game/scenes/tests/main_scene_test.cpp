@@ -42,8 +42,12 @@ TEST_F(MainSceneTest, AFirstStartPlaysLevelOneByTapsPaysTheRewardAndSavesIt) {
   ASSERT_TRUE(WaitForCompleteScreen());
   auto& screen = CompleteScreen();
   EXPECT_EQ(screen._rewardText->GetText(), "+20");
-  EXPECT_EQ(SaveData::CompletedLevel(), 1) << "recorded before the screen opens";
-  EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 100) << "paid only after the screen";
+  // The whole win is on disk before the screen opens: a game closed on it loses nothing.
+  EXPECT_EQ(SavedOnDisk(SaveData::CompletedLevelKey), 1);
+  EXPECT_EQ(SavedOnDisk(SaveData::LevelKey), 2);
+  EXPECT_EQ(SavedOnDisk(SaveData::PresentCountKey), 1);
+  EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 120);
+  EXPECT_EQ(InventoryManager::Get(ItemId::Star), 3);
   engine::Button& next = *screen._continueButton.Get();
   // Every star reveals; until 200 ms after the last one, continue is dead.
   double lastStarShown = -1;
@@ -53,7 +57,7 @@ TEST_F(MainSceneTest, AFirstStartPlaysLevelOneByTapsPaysTheRewardAndSavesIt) {
     if (lastStarShown < 0 && last.IsName("Show") && last.normalizedTime >= 1) lastStarShown = Now();
     if (!next.interactable) {
       player->Tap(next);
-      ASSERT_EQ(SaveData::Level(), 1) << "continue worked while still dead";
+      ASSERT_TRUE(screen._animator->GetCurrentStateInfo().IsName("Show")) << "continue worked while still dead";
     }
   }
   ASSERT_TRUE(next.interactable);
@@ -62,6 +66,7 @@ TEST_F(MainSceneTest, AFirstStartPlaysLevelOneByTapsPaysTheRewardAndSavesIt) {
   EXPECT_NEAR(Now() - lastStarShown, 0.2, 2.5 / 30.0);
 
   player->Tap(next);
+  EXPECT_TRUE(screen._animator->GetCurrentStateInfo().IsName("Hide"));
   EXPECT_EQ(SaveData::Level(), 2);
   EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 120);
   EXPECT_EQ(InventoryManager::Get(ItemId::Star), 3);
@@ -194,6 +199,8 @@ TEST_F(MainSceneTest, StartUpRepairsALevelRecordedButNotAdvanced) {
     SaveData::Save();
     Launch();
     EXPECT_EQ(SaveData::Level(), c.startsAt);
+    EXPECT_EQ(PlayButton()._levelLabel->GetText(), "Level " + std::to_string(c.startsAt))
+        << "the button names the level play opens";
     PressPlay();
     EXPECT_EQ(InGame()._header->_levelLabel->GetText(), "Level " + std::to_string(c.startsAt));
   }
