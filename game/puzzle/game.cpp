@@ -151,6 +151,7 @@ engine::Task<GameResult> Game::PlayAsync(engine::CancellationSource cts) {
   // cancelled from outside (the loop would end without closing the curtain or saving).
   _cancellationTokenSource.reset();
   _disposable.Clear();
+  CancelPowerUp();
   if (cancelled) co_return GameResult::None;
 
   Tandri::Haptics::HapticManager::Play(Tandri::Haptics::HapticType::Success);
@@ -167,8 +168,13 @@ void Game::OnPointerDown(const engine::PointerEventData& event) {
   Stage* stage = _stage.Get();
   if (!camera || !stage) return;
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(camera->ScreenPointToRay(event.position), hit)) return;
+  bool any = engine::Physics::Raycast(camera->ScreenPointToRay(event.position), hit);
   if (stage->IsCompleted()) return;
+  if (_powerUpChoice) {
+    OnPowerUpTap(any ? hit.sceneObject : nullptr);
+    return;
+  }
+  if (!any) return;
   engine::SceneObject& object = *hit.sceneObject;
   if (object.CompareTag(kParkingSpaceTag)) {
     CarCore* car = _selectedCar.Get();
@@ -195,12 +201,16 @@ void Game::OnPointerDown(const engine::PointerEventData& event) {
 
 void Game::OnClickPowerUpsButton(const PowerUpData& powerUpData) {
   if (InventoryManager::Get(powerUpData.GetItemID()) == 0) return;
+  // A second tap on the button whose choice is running cancels it.
+  const bool again = _powerUpChoice && _powerUpChoice->type == powerUpData.PowerUpsType();
   switch (powerUpData.PowerUpsType()) {
     case PowerUpsType::Teleport:
-      Teleport();
+      if (again) CancelPowerUp();
+      else Teleport();
       break;
     case PowerUpsType::Fly:
-      Fly();
+      if (again) CancelPowerUp();
+      else Fly();
       break;
     default:
       throw std::out_of_range("unexpected power-up type " +

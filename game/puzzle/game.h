@@ -18,6 +18,7 @@
 #include "game/puzzle/level_master.h"
 #include "game/puzzle/stage.h"
 #include "game/puzzle/stage_provider.h"
+#include "game/ui/power_ups_type.h"
 
 #include <memory>
 #include <optional>
@@ -30,6 +31,7 @@ class PowerUpsData;
 namespace Velmora::Main {
 
 class GameUI;
+class ParkingSpace;
 
 class Game : public engine::Component {
  public:
@@ -55,6 +57,15 @@ class Game : public engine::Component {
   Stage* CurrentStage() const { return _stage.Get(); }
   CarCore* SelectedCar() const { return _selectedCar.Get(); }
 
+  // --- power-ups: a tap on the button starts a choice of a car, then of a free space ---
+  enum class PowerUpStep { None, ChooseCar, ChooseSpace };
+  PowerUpStep GetPowerUpStep() const;
+  std::optional<PowerUpsType> ChosenPowerUp() const;
+  CarCore* PowerUpCar() const { return _powerUpChoice ? _powerUpChoice->car.Get() : nullptr; }
+  // A car is being carried by a power-up; no other choice starts until it has landed.
+  bool IsLandingPowerUp() const { return _landings > 0; }
+  void CancelPowerUp();
+
  protected:
   void OnDestroy() override { _disposable.Dispose(); }
 
@@ -64,8 +75,18 @@ class Game : public engine::Component {
   engine::Task<GameResult> PlayAsync(engine::CancellationSource cts);
   bool IsComplete() const;
   bool IsFail() const { return false; }  // the game has no failure condition
-  bool Teleport() { return false; }
-  bool Fly() { return false; }
+  // Start the choice of a car and a space; false when no play is running or a car still flies.
+  bool Teleport() { return StartPowerUp(PowerUpsType::Teleport); }
+  bool Fly() { return StartPowerUp(PowerUpsType::Fly); }
+  bool StartPowerUp(PowerUpsType type);
+  void OnPowerUpTap(engine::SceneObject* hit);
+  bool IsSpaceTaken(const ParkingSpace& space, const CarCore& mover) const;
+  engine::Task<> LandAsync(PowerUpsType type, engine::Ref<CarCore> car, engine::Ref<ParkingSpace> space);
+
+  struct PowerUpChoice {
+    PowerUpsType type;
+    engine::Ref<CarCore> car;
+  };
 
   engine::Ref<Stage> _stage;
   engine::Ref<CarCore> _selectedCar;
@@ -74,6 +95,8 @@ class Game : public engine::Component {
   std::optional<Wirra::Game::PresentProgress> _presentProgress;
   std::optional<engine::CancellationSource> _gcts;
   engine::Subject<engine::Unit> _onStartGame;
+  std::optional<PowerUpChoice> _powerUpChoice;
+  int _landings = 0;
 };
 
 }  // namespace Velmora::Main

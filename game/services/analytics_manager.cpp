@@ -46,4 +46,8 @@ void AnalyticsManager::SendAdRewardReceiveEvent(const std::string& placement) {
                                              installTime.substr(0, installTime.size() - 2) + ":" + placement);
 }
 
+void AnalyticsManager::SendPowerUpUseEvent(const std::string& powerUp, int level) {
+  engine::sdk::AnalyticsService::DesignEvent(std::string(PowerUpUseEvent) + ":" + powerUp + ":" + std::to_string(level));
+}
+
 }  // namespace Velmora
