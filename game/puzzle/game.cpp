@@ -205,12 +205,16 @@ void Game::OnClickPowerUpsButton(const PowerUpData& powerUpData) {
   const bool again = _powerUpChoice && _powerUpChoice->type == powerUpData.PowerUpsType();
   switch (powerUpData.PowerUpsType()) {
     case PowerUpsType::Teleport:
-      if (again) CancelPowerUp();
-      else Teleport();
+      if (again)
+        CancelPowerUp();
+      else
+        Teleport();
       break;
     case PowerUpsType::Fly:
-      if (again) CancelPowerUp();
-      else Fly();
+      if (again)
+        CancelPowerUp();
+      else
+        Fly();
       break;
     default:
       throw std::out_of_range("unexpected power-up type " +

@@ -108,8 +108,10 @@ engine::Task<> Game::LandAsync(PowerUpsType type, engine::Ref<CarCore> car, engi
   }
   SceneObjectExtensions::SetLayerRecursively(car->GetSceneObject(), kMovingCarLayer);
   engine::CancellationToken ct = car->GetCancellationTokenOnDestroy();
-  if (type == PowerUpsType::Teleport) co_await PowerUpFlight::TeleportAsync(*car, *space, ct);
-  else co_await PowerUpFlight::FlyAsync(*car, *space, ct);
+  if (type == PowerUpsType::Teleport)
+    co_await PowerUpFlight::TeleportAsync(*car, *space, ct);
+  else
+    co_await PowerUpFlight::FlyAsync(*car, *space, ct);
   if (self) --_landings;
   if (!car || !stage) co_return;
   SceneObjectExtensions::SetLayerRecursively(car->GetSceneObject(), kCarLayer);

@@ -38,16 +38,18 @@ engine::Task<> PowerUpFlight::TeleportAsync(CarCore& car, const ParkingSpace& sp
   // Out with a quarter turn, in with the next: the car seems to spin away and back.
   const engine::Quat spin = glm::angleAxis(glm::radians(90.0f), engine::kUp);
   // Named tweens: a lambda made inside a co_await expression is destroyed twice by GCC 12.
-  engine::TweenHandle vanish = Progress(car.GetSceneObject(), TeleportHalfSeconds, [&transform, scale, from, spin](float t) {
-    transform.SetLocalScale(scale * std::max(1.0f - t, 0.02f));
-    transform.SetRotation(glm::slerp(from, spin * from, t));
-  });
+  engine::TweenHandle vanish =
+      Progress(car.GetSceneObject(), TeleportHalfSeconds, [&transform, scale, from, spin](float t) {
+        transform.SetLocalScale(scale * std::max(1.0f - t, 0.02f));
+        transform.SetRotation(glm::slerp(from, spin * from, t));
+      });
   co_await engine::AwaitCompletion(vanish, ct);
   transform.SetPosition(target);
-  engine::TweenHandle appear = Progress(car.GetSceneObject(), TeleportHalfSeconds, [&transform, scale, squared, spin](float t) {
-    transform.SetLocalScale(scale * std::max(t, 0.02f));
-    transform.SetRotation(glm::slerp(glm::inverse(spin) * squared, squared, t));
-  });
+  engine::TweenHandle appear =
+      Progress(car.GetSceneObject(), TeleportHalfSeconds, [&transform, scale, squared, spin](float t) {
+        transform.SetLocalScale(scale * std::max(t, 0.02f));
+        transform.SetRotation(glm::slerp(glm::inverse(spin) * squared, squared, t));
+      });
   co_await engine::AwaitCompletion(appear, ct);
   transform.SetLocalScale(scale);
   transform.SetRotation(squared);
@@ -60,14 +62,15 @@ engine::Task<> PowerUpFlight::FlyAsync(CarCore& car, const ParkingSpace& space, 
   const engine::Vec3 target = space.CenterPosition();
   const engine::Quat squared = space.GetTransform().Rotation();
   const double seconds = FlySeconds(glm::distance(start, target));
-  engine::TweenHandle flight = Progress(car.GetSceneObject(), seconds, [&transform, start, target, from, squared](float t) {
-    // Eased along the ground, a parabola above it.
-    float along = t * t * (3 - 2 * t);
-    engine::Vec3 p = glm::mix(start, target, along);
-    p.y += 4 * FlyHeight * t * (1 - t);
-    transform.SetPosition(p);
-    transform.SetRotation(glm::slerp(from, squared, along));
-  });
+  engine::TweenHandle flight =
+      Progress(car.GetSceneObject(), seconds, [&transform, start, target, from, squared](float t) {
+        // Eased along the ground, a parabola above it.
+        float along = t * t * (3 - 2 * t);
+        engine::Vec3 p = glm::mix(start, target, along);
+        p.y += 4 * FlyHeight * t * (1 - t);
+        transform.SetPosition(p);
+        transform.SetRotation(glm::slerp(from, squared, along));
+      });
   co_await engine::AwaitCompletion(flight, ct);
   transform.SetPosition(target);
   transform.SetRotation(squared);

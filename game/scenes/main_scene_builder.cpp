@@ -66,6 +66,7 @@ Main::GameUI& BuildGameScreen(engine::World& world, engine::SceneObject& parent,
   gameUI._powerUpsTutorialUI =
       engine::Ref<Main::PowerUpsTutorialUI>(BuildPowerUpsTutorial(world, screen, powerUps->All(), corner));
   BuildTutorialMessage(world, screen, game);
+  BuildPowerUpChoice(world, screen, game, *gameUI._searchUI.Get(), *gameUI._undoUI.Get());
   screen.AddComponent<HiddenAfterStart>();
   return gameUI;
 }

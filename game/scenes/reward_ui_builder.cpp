@@ -247,6 +247,10 @@ Main::PowerUpsUI& BuildPowerUpButton(engine::World& world, engine::SceneObject& 
   auto& rect = UiElement(world, "Power-up " + name, parent, anchor, {200, 200}, position);
   engine::SceneObject& root = rect.GetSceneObject();
 
+  // A gold ring behind the face, lit while this power-up's choice of a car and a space runs.
+  engine::Image& glow = Disc(world, "Glow", root, {0.5f, 0.5f}, {250, 250}, {0, 0}, Colors::kGold);
+  PointerThrough(glow.GetSceneObject());
+  glow.GetSceneObject().SetActive(false);
   engine::Image& face = Disc(world, "Button", root, {0.5f, 0.5f}, {200, 200}, {0, 0}, teleport ? kTeleport : kFly);
   engine::SceneObject& buttonObject = face.GetSceneObject();
   auto& button = buttonObject.AddComponent<engine::Button>();
@@ -278,6 +282,7 @@ Main::PowerUpsUI& BuildPowerUpButton(engine::World& world, engine::SceneObject& 
   powerUp._animCounter = counter;
   powerUp._levelText = level;
   powerUp._powerUpData = std::move(definition);
+  powerUp._glow = glow.GetSceneObject();
   return powerUp;
 }
 
@@ -340,6 +345,32 @@ Main::TutorialMessageUI& BuildTutorialMessage(engine::World& world, engine::Scen
   message._text = text;
   message._animator = animator;
   return message;
+}
+
+Main::PowerUpChoiceUI& BuildPowerUpChoice(engine::World& world, engine::SceneObject& parent, Main::Game& game,
+                                          Main::PowerUpsUI& teleport, Main::PowerUpsUI& fly) {
+  auto& rootRect = Stretched(world, "Power-up Choice", parent);
+  engine::SceneObject& root = rootRect.GetSceneObject();
+  auto& group = root.AddComponent<engine::PanelGroup>();
+  group.alpha = 0;
+  group.interactable = false;
+  group.blocksRaycasts = false;
+  auto& animator = root.AddComponent<engine::Animator>();
+  animator.controller = BubbleStates();
+  // Below the header, where the lot's far edge leaves room; the tutorial message never shares a
+  // level with the power-ups.
+  auto& target = UiElement(world, "Target", root, {0.5f, 1}, {640, 110}, {0, -300});
+  engine::Image& bubble =
+      Panel(world, "Bubble", target.GetSceneObject(), {0.5f, 0.5f}, {640, 110}, {0, 0}, Colors::kWhite);
+  engine::Text& text = Label(world, bubble.GetSceneObject(), "", 48, Colors::kCard, "Text");
+
+  Main::PowerUpChoiceUI& choice = root.AddComponent<Main::PowerUpChoiceUI>();
+  choice._game = engine::Ref<Main::Game>(game);
+  choice._teleportUI = engine::Ref<Main::PowerUpsUI>(teleport);
+  choice._flyUI = engine::Ref<Main::PowerUpsUI>(fly);
+  choice._text = text;
+  choice._animator = animator;
+  return choice;
 }
 
 Main::AttractorController& BuildAttractor(engine::World& world, engine::SceneObject& parent) {

@@ -5,6 +5,8 @@
 
 #include "engine/physics/physics.h"
 #include "game/puzzle/game_layers.h"
+#include "game/ui/power_up_choice_ui.h"
+#include "game/ui/power_ups_tutorial_ui.h"
 #include "game/ui/power_ups_ui.h"
 
 using namespace Velmora;
@@ -71,34 +73,60 @@ TEST_F(PowerUpsPlayTest, TeleportAndFlyEachCarryTheBlockedCarHomeAndSpendOneOnLa
     const int level = teleport ? 4 : 6;
     BlockB1(2, 2, level);
     const ItemId item = teleport ? ItemId::Teleport : ItemId::Fly;
+    auto& choice = *world().FindObjectOfType<PowerUpChoiceUI>(true);
+    PowerUpsUI& button = teleport ? *InGame()._searchUI.Get() : *InGame()._undoUI.Get();
     TapPowerUp(type);
     EXPECT_EQ(Controller().GetPowerUpStep(), Game::PowerUpStep::ChooseCar);
+    runner->RunFrames(1);
+    EXPECT_TRUE(choice.IsShown());
+    EXPECT_EQ(choice._text->GetText(), PowerUpChoiceUI::ChooseCarText);
+    EXPECT_TRUE(button._glow->ActiveSelf()) << "the button does not glow while its choice runs";
     player->TapWorld(Car("B1").Position());
     EXPECT_EQ(Controller().GetPowerUpStep(), Game::PowerUpStep::ChooseSpace);
+    EXPECT_EQ(choice._text->GetText(), PowerUpChoiceUI::ChooseSpaceText);
     EXPECT_TRUE(Car("B1").IsSelected());
     player->TapWorld(Space("B1").CenterPosition());
     EXPECT_EQ(Controller().GetPowerUpStep(), Game::PowerUpStep::None);
+    EXPECT_FALSE(choice.IsShown());
+    EXPECT_FALSE(button._glow->ActiveSelf());
     EXPECT_EQ(InventoryManager::Get(item), 2) << "spent only on landing";
     bool airborne = false;
-    ASSERT_TRUE(runner->RunUntil([&] {
-      airborne |= Car("B1").GetSceneObject().Layer() == kMovingCarLayer && (teleport || Car("B1").Position().y > 1.0f);
-      return !Car("B1").IsMoving();
-    }, 90));
+    ASSERT_TRUE(runner->RunUntil(
+        [&] {
+          airborne |=
+              Car("B1").GetSceneObject().Layer() == kMovingCarLayer && (teleport || Car("B1").Position().y > 1.0f);
+          return !Car("B1").IsMoving();
+        },
+        90));
     EXPECT_TRUE(airborne) << (teleport ? "never on the moving layer" : "never lifted over the lot");
     EXPECT_EQ(Car("B1").GetSceneObject().Layer(), kCarLayer);
     EXPECT_LT(glm::distance(Car("B1").Position(), Space("B1").CenterPosition()), 0.01f);
-    EXPECT_LT(glm::length(glm::eulerAngles(glm::inverse(Space("B1").GetTransform().Rotation()) * Car("B1").GetTransform().Rotation())), 0.01f)
+    EXPECT_LT(glm::length(glm::eulerAngles(glm::inverse(Space("B1").GetTransform().Rotation()) *
+                                           Car("B1").GetTransform().Rotation())),
+              0.01f)
         << "not squared in its bay";
     EXPECT_TRUE(Car("B1").GoalAchieved());
     EXPECT_EQ(InventoryManager::Get(item), 1);
     EXPECT_EQ(SavedCount(item), 1) << "the spent charge was not saved";
-    EXPECT_EQ(DesignEvents().back(), std::string("power_up_use:") + (teleport ? "Teleport" : "Fly") + ":" + std::to_string(level));
+    EXPECT_EQ(DesignEvents().back(),
+              std::string("power_up_use:") + (teleport ? "Teleport" : "Fly") + ":" + std::to_string(level));
     EXPECT_FALSE(engine::sdk::HapticsPlayer::Played().empty()) << "no haptic on landing";
     if (teleport) {
       // The last car drives home and the level completes as after any drive.
       ASSERT_TRUE(player->Play({"C1", "C1"}));
       EXPECT_TRUE(runner->RunUntil([&] { return Stage()->IsCompleted(); }, 30));
+      continue;
     }
+    // Used once, taught for good: a replay of the unlock level neither shows the bubble nor
+    // hands the charges out again.
+    ASSERT_EQ(InGame()._header->_levelLabel->GetText(), "Level " + std::to_string(level));
+    engine::Ref<Main::Stage> played(*Stage());
+    player->Tap(*InGame()._retryButton.Get());
+    ASSERT_TRUE(runner->RunUntil([&] { return !played && Stage() && CurtainDone() && CurtainState() == "Hide"; }, 240));
+    runner->RunFrames(10);
+    EXPECT_EQ(InGame()._header->_levelLabel->GetText(), "Level " + std::to_string(level));
+    EXPECT_FALSE(InGame()._powerUpsTutorialUI->IsShown());
+    EXPECT_EQ(InventoryManager::Get(item), 1);
   }
 }
 
