@@ -166,7 +166,7 @@ bool Game::IsComplete() const {
 void Game::OnPointerDown(const engine::PointerEventData& event) {
   engine::Camera* camera = engine::Camera::Main();
   Stage* stage = _stage.Get();
-  if (!camera || !stage) return;
+  if (!camera || !stage || _paused) return;
   engine::RaycastHit hit;
   bool any = engine::Physics::Raycast(camera->ScreenPointToRay(event.position), hit);
   if (stage->IsCompleted()) return;

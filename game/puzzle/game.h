@@ -22,6 +22,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace Velmora {
 class PowerUpData;
@@ -52,6 +53,12 @@ class Game : public engine::Component {
   void OnClickPowerUpsButton(const PowerUpData& powerUpData);
   // Ends the current play without a result; nothing when no play is running.
   void OnClickRetryButton();
+  // Opens the pause dialog over a running play (game time stops until it closes); its settings
+  // entry opens the settings dialog, whose home button leaves the level as a retry does.
+  void OnClickPauseButton();
+  bool IsPaused() const { return _paused; }
+  // Whether the last play was left for the home screen; reading it clears it.
+  bool TakeHomeRequest() { return std::exchange(_homeRequested, false); }
 
   // For tests and tools: the stage being played (null once destroyed) and the selection.
   Stage* CurrentStage() const { return _stage.Get(); }
@@ -79,6 +86,7 @@ class Game : public engine::Component {
   bool Teleport() { return StartPowerUp(PowerUpsType::Teleport); }
   bool Fly() { return StartPowerUp(PowerUpsType::Fly); }
   bool StartPowerUp(PowerUpsType type);
+  engine::Task<> PauseAsync();
   void OnPowerUpTap(engine::SceneObject* hit);
   bool IsSpaceTaken(const ParkingSpace& space, const CarCore& mover) const;
   engine::Task<> LandAsync(PowerUpsType type, engine::Ref<CarCore> car, engine::Ref<ParkingSpace> space);
@@ -97,6 +105,8 @@ class Game : public engine::Component {
   engine::Subject<engine::Unit> _onStartGame;
   std::optional<PowerUpChoice> _powerUpChoice;
   int _landings = 0;
+  bool _paused = false;
+  bool _homeRequested = false;
 };
 
 }  // namespace Velmora::Main

@@ -55,6 +55,12 @@ Main::GameUI& BuildGameScreen(engine::World& world, engine::SceneObject& parent,
   gameUI._game = engine::Ref<Main::Game>(game);
   gameUI._inputUI = engine::Ref<Main::InputUI>(input);
   gameUI._header = engine::Ref<Main::HeaderUI>(BuildHeader(world, screen));
+  // Pause sits at the header's left end: two bars, the sign every player knows.
+  engine::Button& pause = MakeButton(world, gameUI._header->GetSceneObject(), "Pause Button", "", {0, 0.5f}, {95, 0},
+                                     {130, 130}, Colors::kSlate);
+  Panel(world, "Bar Left", pause.GetSceneObject(), {0.5f, 0.5f}, {22, 66}, {-18, 0}, Colors::kWhite);
+  Panel(world, "Bar Right", pause.GetSceneObject(), {0.5f, 0.5f}, {22, 66}, {18, 0}, Colors::kWhite);
+  gameUI._pauseButton = engine::Ref<engine::Button>(pause);
   gameUI._retryButton = engine::Ref<engine::Button>(
       MakeButton(world, screen, "Retry Button", "Retry", {0, 0}, {200, 170}, {300, 140}, Colors::kSlate));
   // The buttons sit in their own layer: the one that unlocks at this level moves to the end of

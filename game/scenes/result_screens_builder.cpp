@@ -1,5 +1,8 @@
 #include "game/scenes/result_screens_builder.h"
 
+#include "game/services/haptic_manager.h"
+#include "game/services/sound_settings.h"
+
 #include "engine/ui/panel_group.h"
 #include "game/scenes/ui_builder.h"
 
@@ -249,10 +252,13 @@ PauseCanvas& BuildPauseCanvas(engine::World& world, engine::SceneObject& parent)
   auto& screen = PopupScreen(world, "Pause Canvas", parent);
   auto& card = DialogCard(world, screen, {820, 900}, "Paused", Colors::kSlate);
   auto& canvas = screen.AddComponent<PauseCanvas>();
-  canvas._resuumeButton = MakeButton(world, card, "Resume", "Resume", kCentre, {0, 130}, {560, 160}, Colors::kGreen);
-  canvas._quitButton = MakeButton(world, card, "Quit", "Quit", kCentre, {0, -80}, {560, 160}, Colors::kRed);
-  canvas._closeButton = MakeButton(world, card, "Close", "Close", kCentre, {0, -300}, {360, 130}, Colors::kSlate);
+  canvas._resuumeButton = MakeButton(world, card, "Resume", "Resume", kCentre, {0, 190}, {560, 150}, Colors::kGreen);
+  canvas._settingsButton = MakeButton(world, card, "Settings", "Settings", kCentre, {0, 20}, {560, 150}, Colors::kSlate);
+  canvas._quitButton = MakeButton(world, card, "Quit", "Quit", kCentre, {0, -150}, {560, 150}, Colors::kRed);
+  canvas._closeButton = MakeButton(world, card, "Close", "Close", kCentre, {0, -330}, {360, 120}, Colors::kSlate);
   canvas._animator = *screen.GetComponent<engine::Animator>();
+  // It opens over a paused game (time scale 0), so it plays in real time.
+  canvas._animator->useUnscaledTime = true;
   return canvas;
 }
 
@@ -265,6 +271,12 @@ SettingsCanvas& BuildSettingsCanvas(engine::World& world, engine::SceneObject& p
   canvas._homeButton = MakeButton(world, card, "Home", "Home", kCentre, {0, -160}, {560, 150}, Colors::kAccent);
   canvas._closeButton = MakeButton(world, card, "Close", "Close", kCentre, {0, -360}, {360, 130}, Colors::kSlate);
   canvas._animator = *screen.GetComponent<engine::Animator>();
+  canvas._animator->useUnscaledTime = true;  // shown over a paused game
+  canvas._hapticLabel = canvas._hapticButton->GetSceneObject().FindChild("Label")->GetComponent<engine::Text>();
+  canvas._soundLabel = canvas._soundButton->GetSceneObject().FindChild("Label")->GetComponent<engine::Text>();
+  canvas.hapticSwitch = {[] { return Tandri::Haptics::HapticManager::IsEnabled(); },
+                         [](bool on) { Tandri::Haptics::HapticManager::SetIsEnabled(on); }};
+  canvas.soundSwitch = {[] { return SoundSettings::IsEnabled(); }, [](bool on) { SoundSettings::SetIsEnabled(on); }};
   return canvas;
 }
 

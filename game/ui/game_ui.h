@@ -24,6 +24,7 @@ class GameUI : public engine::Component {
   engine::Ref<PowerUpsUI> _undoUI;
   engine::Ref<engine::Button> _retryButton;
   engine::Ref<PowerUpsTutorialUI> _powerUpsTutorialUI;
+  engine::Ref<engine::Button> _pauseButton;  // optional
 
   void Initialize(int level);
   void Show();
@@ -36,6 +37,8 @@ class GameUI : public engine::Component {
   // Wires the pointer area, the power-up buttons and retry to the game, and listens for the
   // start of every play. A missing required field throws std::logic_error naming it.
   void Awake() override;
+  // Escape (and a phone's back key, which the window reports as Escape) pauses the play.
+  void Update() override;
 };
 
 }  // namespace Velmora::Main

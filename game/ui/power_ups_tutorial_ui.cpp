@@ -1,5 +1,7 @@
 #include "game/ui/power_ups_tutorial_ui.h"
 
+#include <memory>
+
 #include "engine/platform/preference_store.h"
 #include "engine/rx/frame_streams.h"
 #include "game/progression/inventory_manager.h"
@@ -13,9 +15,11 @@ void PowerUpsTutorialUI::Start() {
     int defaultQty = definition->DefaultQty();
     Own(engine::EveryValueChanged<int>([itemId] { return InventoryManager::Get(itemId); },
                                        engine::Ref<engine::Object>(this))
-            .Subscribe([this, defaultQty, type = definition->PowerUpsType()](const int& count) {
-              // Fewer than handed out: the player has used it, and needs no more teaching.
-              if (count < defaultQty) MarkUsed(type);
+            .Subscribe([this, defaultQty, type = definition->PowerUpsType(), last = std::make_shared<int>(-1)](const int& count) {
+              // A count that goes down has been spent: the player has used it and needs no more
+              // teaching. (Going up is a hand-out or a purchase.)
+              if (*last >= 0 && count < *last) MarkUsed(type);
+              *last = count;
               if (count != defaultQty) Hide();
             }));
   }
@@ -24,9 +28,11 @@ void PowerUpsTutorialUI::Start() {
 void PowerUpsTutorialUI::ShowTutorial() {
   bool shown = false;
   for (const auto& definition : _powerUpsData) {
-    if (definition->UnlockLevel() != SaveData::Level() || WasUsed(definition->PowerUpsType())) continue;
-    // Overwritten whatever it was, so a replay of the unlock level grants it again.
+    if (definition->UnlockLevel() != SaveData::Level()) continue;
+    // Overwritten whatever it was, so a replay of the unlock level grants it again; the lesson
+    // itself is shown only until the power-up has been used.
     InventoryManager::Set(definition->GetItemID(), definition->DefaultQty());
+    if (WasUsed(definition->PowerUpsType())) continue;
     Show(definition->ButtonPosition(), definition->TutorialText());
     shown = true;
   }

@@ -35,8 +35,8 @@ class PowerUpsTutorialUI : public engine::Component {
 
   bool IsShown() const;
 
-  // Once a power-up has been used its lesson is over: the bubble (and the hand-out that comes
-  // with it) never returns, not even on a replay of the unlock level.
+  // Once a power-up has been used its lesson is over: the bubble never returns, not even on a
+  // replay of the unlock level (which still hands the charges out again).
   static constexpr const char* UsedKeyPrefix = "Velmora.PowerUpTutorialUsed.";
   static std::string UsedKey(PowerUpsType type);
   static bool WasUsed(PowerUpsType type);

@@ -117,8 +117,8 @@ TEST_F(PowerUpsPlayTest, TeleportAndFlyEachCarryTheBlockedCarHomeAndSpendOneOnLa
       EXPECT_TRUE(runner->RunUntil([&] { return Stage()->IsCompleted(); }, 30));
       continue;
     }
-    // Used once, taught for good: a replay of the unlock level neither shows the bubble nor
-    // hands the charges out again.
+    // Used once, taught for good: a replay of the unlock level hands the charges out again (two
+    // flies at level 6) but the bubble never returns.
     ASSERT_EQ(InGame()._header->_levelLabel->GetText(), "Level " + std::to_string(level));
     engine::Ref<Main::Stage> played(*Stage());
     player->Tap(*InGame()._retryButton.Get());
@@ -126,7 +126,7 @@ TEST_F(PowerUpsPlayTest, TeleportAndFlyEachCarryTheBlockedCarHomeAndSpendOneOnLa
     runner->RunFrames(10);
     EXPECT_EQ(InGame()._header->_levelLabel->GetText(), "Level " + std::to_string(level));
     EXPECT_FALSE(InGame()._powerUpsTutorialUI->IsShown());
-    EXPECT_EQ(InventoryManager::Get(item), 1);
+    EXPECT_EQ(InventoryManager::Get(item), 2);
   }
 }
 
