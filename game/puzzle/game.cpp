@@ -121,6 +121,7 @@ engine::Task<GameResult> Game::PlayAsync(engine::CancellationSource cts) {
   engine::CancellationToken ct = cts.Token();
   GameResult gameResult = GameResult::None;
   co_await engine::NextFrame(ct);
+  WatchForStuck();
 
   bool cancelled = false;
   try {
@@ -151,6 +152,7 @@ engine::Task<GameResult> Game::PlayAsync(engine::CancellationSource cts) {
   // cancelled from outside (the loop would end without closing the curtain or saving).
   _cancellationTokenSource.reset();
   _disposable.Clear();
+  _isStuck = false;
   CancelPowerUp();
   if (cancelled) co_return GameResult::None;
 

@@ -57,6 +57,9 @@ class Game : public engine::Component {
   // entry opens the settings dialog, whose home button leaves the level as a retry does.
   void OnClickPauseButton();
   bool IsPaused() const { return _paused; }
+  // No car is on its way and none can drive anywhere: the player can only retry or use a
+  // power-up. Decided each time the last car comes to rest.
+  bool IsStuck() const { return _isStuck; }
   // Whether the last play was left for the home screen; reading it clears it.
   bool TakeHomeRequest() { return std::exchange(_homeRequested, false); }
 
@@ -87,6 +90,8 @@ class Game : public engine::Component {
   bool Fly() { return StartPowerUp(PowerUpsType::Fly); }
   bool StartPowerUp(PowerUpsType type);
   engine::Task<> PauseAsync();
+  void WatchForStuck();
+  engine::Task<> CheckStuckAsync(engine::CancellationToken ct);
   void OnPowerUpTap(engine::SceneObject* hit);
   bool IsSpaceTaken(const ParkingSpace& space, const CarCore& mover) const;
   engine::Task<> LandAsync(PowerUpsType type, engine::Ref<CarCore> car, engine::Ref<ParkingSpace> space);
@@ -107,6 +112,8 @@ class Game : public engine::Component {
   int _landings = 0;
   bool _paused = false;
   bool _homeRequested = false;
+  bool _isStuck = false;
+  bool _stuckCheckPending = false;
 };
 
 }  // namespace Velmora::Main

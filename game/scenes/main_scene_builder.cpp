@@ -67,12 +67,15 @@ Main::GameUI& BuildGameScreen(engine::World& world, engine::SceneObject& parent,
   // its siblings, and the bubble after the layer must still draw above it.
   auto& buttons = Stretched(world, "Power-ups", screen).GetSceneObject();
   const engine::Vec2 corner{1, 0};
-  gameUI._searchUI = engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[0], corner, {-370, 190}));
-  gameUI._undoUI = engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[1], corner, {-150, 190}));
+  gameUI._searchUI =
+      engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[0], corner, {-370, 190}));
+  gameUI._undoUI =
+      engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[1], corner, {-150, 190}));
   gameUI._powerUpsTutorialUI =
       engine::Ref<Main::PowerUpsTutorialUI>(BuildPowerUpsTutorial(world, screen, powerUps->All(), corner));
   BuildTutorialMessage(world, screen, game);
   BuildPowerUpChoice(world, screen, game, *gameUI._searchUI.Get(), *gameUI._undoUI.Get());
+  BuildStuckPrompt(world, screen, game, *gameUI._searchUI.Get(), *gameUI._undoUI.Get());
   screen.AddComponent<HiddenAfterStart>();
   return gameUI;
 }
@@ -88,7 +91,8 @@ void BuildFrameRateLabel(engine::World& world, engine::SceneObject& parent) {
 void BuildMainScene(engine::World& world) {
   Main::RegisterGameLayers();
   CreateLotCamera(world);
-  world.CreateObject("Particle Provider").AddComponent<Wirra::Game::ParticleProvider>(ParticleEffects::EmotionParticleInfos());
+  world.CreateObject("Particle Provider")
+      .AddComponent<Wirra::Game::ParticleProvider>(ParticleEffects::EmotionParticleInfos());
 
   auto powerUps = PowerUpsData::Load();
   std::shared_ptr<const LevelMaster> levels;
@@ -110,7 +114,8 @@ void BuildMainScene(engine::World& world) {
   auto& canvas = world.CreateObject("Screens");
   canvas.AddComponent<engine::Canvas>();
   auto& safeArea = Stretched(world, "Safe Area", canvas);
-  safeArea.GetSceneObject().AddComponent<Wirra::Game::SafeAreaFitter>().safeAreaContent = engine::Ref<engine::LayoutRect>(safeArea);
+  safeArea.GetSceneObject().AddComponent<Wirra::Game::SafeAreaFitter>().safeAreaContent =
+      engine::Ref<engine::LayoutRect>(safeArea);
   auto& root = safeArea.GetSceneObject();
 
   game._gameUI = engine::Ref<Main::GameUI>(BuildGameScreen(world, root, game, powerUps));

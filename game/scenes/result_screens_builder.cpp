@@ -253,7 +253,8 @@ PauseCanvas& BuildPauseCanvas(engine::World& world, engine::SceneObject& parent)
   auto& card = DialogCard(world, screen, {820, 900}, "Paused", Colors::kSlate);
   auto& canvas = screen.AddComponent<PauseCanvas>();
   canvas._resuumeButton = MakeButton(world, card, "Resume", "Resume", kCentre, {0, 190}, {560, 150}, Colors::kGreen);
-  canvas._settingsButton = MakeButton(world, card, "Settings", "Settings", kCentre, {0, 20}, {560, 150}, Colors::kSlate);
+  canvas._settingsButton =
+      MakeButton(world, card, "Settings", "Settings", kCentre, {0, 20}, {560, 150}, Colors::kSlate);
   canvas._quitButton = MakeButton(world, card, "Quit", "Quit", kCentre, {0, -150}, {560, 150}, Colors::kRed);
   canvas._closeButton = MakeButton(world, card, "Close", "Close", kCentre, {0, -330}, {360, 120}, Colors::kSlate);
   canvas._animator = *screen.GetComponent<engine::Animator>();
@@ -278,6 +279,23 @@ SettingsCanvas& BuildSettingsCanvas(engine::World& world, engine::SceneObject& p
                          [](bool on) { Tandri::Haptics::HapticManager::SetIsEnabled(on); }};
   canvas.soundSwitch = {[] { return SoundSettings::IsEnabled(); }, [](bool on) { SoundSettings::SetIsEnabled(on); }};
   return canvas;
+}
+
+Main::StuckPromptUI& BuildStuckPrompt(engine::World& world, engine::SceneObject& parent, Main::Game& game,
+                                      Main::PowerUpsUI& teleport, Main::PowerUpsUI& fly) {
+  auto& screen = PopupScreen(world, "Stuck Prompt", parent);
+  auto& card = DialogCard(world, screen, {820, 640}, Main::StuckPromptUI::Title, Colors::kAccent);
+  TextBox(world, card, "Message", {720, 80}, {0, 130}, "Every car is stuck. Try again, or lift one out.", 40, kMuted);
+  auto& prompt = screen.AddComponent<Main::StuckPromptUI>();
+  prompt._retryButton = MakeButton(world, card, "Retry", "Retry", kCentre, {0, -20}, {560, 140}, Colors::kGreen);
+  prompt._teleportButton =
+      MakeButton(world, card, "Teleport", "Teleport", kCentre, {-150, -190}, {270, 120}, Colors::kSlate);
+  prompt._flyButton = MakeButton(world, card, "Fly", "Fly", kCentre, {150, -190}, {270, 120}, Colors::kSlate);
+  prompt._game = engine::Ref<Main::Game>(game);
+  prompt._teleportUI = engine::Ref<Main::PowerUpsUI>(teleport);
+  prompt._flyUI = engine::Ref<Main::PowerUpsUI>(fly);
+  prompt._animator = *screen.GetComponent<engine::Animator>();
+  return prompt;
 }
 
 SlotFullCanvas& BuildSlotFullCanvas(engine::World& world, engine::SceneObject& parent) {

@@ -55,7 +55,9 @@ engine::AnimationClip Fade(float seconds, float from, float to, bool takesPointe
 
 std::shared_ptr<engine::AnimatorController> FadeTable(float seconds) {
   auto table = std::make_shared<engine::AnimatorController>();
-  table->State("Show", Fade(seconds, 0, 1, true)).State("Hide", Fade(seconds, 1, 0, false)).State("Hidden", Fade(0, 0, 0, false));
+  table->State("Show", Fade(seconds, 0, 1, true))
+      .State("Hide", Fade(seconds, 1, 0, false))
+      .State("Hidden", Fade(0, 0, 0, false));
   table->defaultState = "Hidden";
   return table;
 }

@@ -1,7 +1,7 @@
 #include "game/ui/pause_canvas.h"
 
-#include "game/kit/authored_field.h"
 #include "engine/async/when_any.h"
+#include "game/kit/authored_field.h"
 #include "game/kit/task_helper.h"
 
 namespace Wirra::Game {

@@ -69,7 +69,8 @@ TEST_F(KilledPlayTest, EveryRestartFindsTheWinsWholeAndNeverGoesBack) {
   // (within a time bound): the checks above only mean something for rounds that made progress.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(4);
   auto enough = [&] { return roundsWithProgress > 20 && lastLevel > 11; };
-  for (int round = 0; !HasFailure() && (round < 200 || (!enough() && std::chrono::steady_clock::now() < deadline)); ++round) {
+  for (int round = 0; !HasFailure() && (round < 200 || (!enough() && std::chrono::steady_clock::now() < deadline));
+       ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const auto child =
         engine::platform_test::RunAndKill([this](const std::function<void()>& ready) { PlayUntilKilled(ready); },

@@ -4,6 +4,7 @@
 #include "game/services/sound_settings.h"
 #include "game/ui/pause_canvas.h"
 #include "game/ui/settings_canvas.h"
+#include "game/ui/stuck_prompt_ui.h"
 
 using namespace Velmora;
 using namespace Velmora::Main;
@@ -78,7 +79,8 @@ TEST_F(PauseTest, TheSettingsSwitchesWorkAndSurviveARestartAndHomeLeavesTheLevel
 
   // Home leaves the level as a retry does: reported as failed, nothing recorded, home shown.
   player->Tap(*Settings()._homeButton.Get());
-  ASSERT_TRUE(runner->RunUntil([&] { return Home().GetSceneObject().ActiveInHierarchy() && CurtainState() == "Hide" && CurtainDone(); }, 120));
+  ASSERT_TRUE(runner->RunUntil(
+      [&] { return Home().GetSceneObject().ActiveInHierarchy() && CurtainState() == "Hide" && CurtainDone(); }, 120));
   EXPECT_EQ(world().TimeScale(), 1.0f);
   EXPECT_FALSE(InGame().GetSceneObject().ActiveSelf());
   EXPECT_EQ(SaveData::Level(), 1);
@@ -96,6 +98,34 @@ TEST_F(PauseTest, TheSettingsSwitchesWorkAndSurviveARestartAndHomeLeavesTheLevel
   ASSERT_TRUE(player->PlaySolution(kLevels[0]));
   ASSERT_TRUE(runner->RunUntil([&] { return CompleteScreen()._animator->GetCurrentStateInfo().IsName("Show"); }, 120));
   EXPECT_TRUE(engine::sdk::HapticsPlayer::Played().empty()) << "the success vibration played with haptics off";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PauseTest, ALotFilledWithWrongCarsPromptsNoMovesLeftAndOnlyThen) {
+  LaunchAtLevel(3);
+  PressPlay();
+  auto& prompt = *world().FindObjectOfType<StuckPromptUI>(true);
+  // Every space taken by a car of another number: nothing can move any more.
+  const Move wrong[] = {{"A1", "B1"}, {"B1", "D1"}, {"C1", "A1"}, {"D1", "C1"}};
+  for (const Move& move : wrong) {
+    ASSERT_FALSE(player->Controller().IsStuck()) << "stuck before " << move.car << " moved";
+    ASSERT_TRUE(player->Play(move)) << move.car << " -> " << move.space;
+    runner->RunFrames(15);
+  }
+  ASSERT_FALSE(Stage()->IsCompleted());
+  EXPECT_TRUE(player->Controller().IsStuck());
+  ASSERT_TRUE(runner->RunUntil([&] { return prompt.IsShown(); }, 30));
+  EXPECT_FALSE(prompt._teleportButton->GetSceneObject().ActiveSelf()) << "offered before it unlocks";
+  EXPECT_EQ(Progression(), (std::vector<std::string>{"1:3"})) << "a stuck lot is no failure by itself";
+
+  engine::Ref<Main::Stage> stuck(*Stage());
+  player->Tap(*prompt._retryButton.Get());
+  ASSERT_TRUE(runner->RunUntil([&] { return !stuck && Stage() && CurtainDone() && CurtainState() == "Hide"; }, 120));
+  EXPECT_FALSE(player->Controller().IsStuck());
+  EXPECT_FALSE(prompt.IsShown());
 }
 
 }  // namespace
