@@ -9,6 +9,7 @@
 #include "engine/ui/slider.h"
 #include "game/puzzle/game.h"
 #include "game/scenes/ui_builder.h"
+#include "game/services/haptic_button.h"
 #include "game/ui/animation_counter_ui.h"
 #include "game/ui/attractor_ui.h"
 
@@ -254,6 +255,7 @@ Main::PowerUpsUI& BuildPowerUpButton(engine::World& world, engine::SceneObject& 
   engine::Image& face = Disc(world, "Button", root, {0.5f, 0.5f}, {200, 200}, {0, 0}, teleport ? kTeleport : kFly);
   engine::SceneObject& buttonObject = face.GetSceneObject();
   auto& button = buttonObject.AddComponent<engine::Button>();
+  buttonObject.AddComponent<Tandri::Haptics::HapticButton>()._type = Tandri::Haptics::HapticType::LightImpact;
   auto& glyph = UiElement(world, "Glyph", buttonObject, {0.5f, 0.5f}, {180, 80}, {0, 0});
   Label(world, glyph.GetSceneObject(), teleport ? "TELE" : "FLY", 52);
 

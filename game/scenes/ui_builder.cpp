@@ -1,5 +1,7 @@
 #include "game/scenes/ui_builder.h"
 
+#include "game/services/haptic_button.h"
+
 #include "engine/ui/panel_group.h"
 
 namespace Velmora::Scenes {
@@ -40,7 +42,10 @@ engine::Button& MakeButton(engine::World& world, engine::SceneObject& parent, co
                            const std::string& caption, Vec2 anchor, Vec2 position, Vec2 size, Vec4 color) {
   auto& image = Panel(world, name, parent, anchor, size, position, color);
   Label(world, image.GetSceneObject(), caption, size.y * 0.42f);
-  return image.GetSceneObject().AddComponent<engine::Button>();
+  auto& button = image.GetSceneObject().AddComponent<engine::Button>();
+  // Every button a player presses answers with a light tap of the phone.
+  image.GetSceneObject().AddComponent<Tandri::Haptics::HapticButton>()._type = Tandri::Haptics::HapticType::LightImpact;
+  return button;
 }
 
 namespace {

@@ -34,9 +34,9 @@ TEST_F(MainSceneTest, AFirstStartPlaysLevelOneByTapsPaysTheRewardAndSavesIt) {
   ASSERT_TRUE(runner->RunUntil([&] { return confetti.IsPlaying(); }, 60));
   EXPECT_NEAR(Now() - completed, 0.5 + 1 / 30.0, 1.5 / 30.0) << "confetti half a second after the completion";
   const double confettiAt = Now();
-  const int success = Tandri::Haptics::HapticTypeExtensions::GetPresetType(Tandri::Haptics::HapticType::Success);
-  ASSERT_TRUE(runner->RunUntil([&] { return !engine::sdk::HapticsPlayer::Played().empty(); }, 60));
-  EXPECT_EQ(engine::sdk::HapticsPlayer::Played(), std::vector<int>{success});
+  ASSERT_TRUE(runner->RunUntil([&] { return Vibrations(Tandri::Haptics::HapticType::Success) > 0; }, 60));
+  EXPECT_EQ(Vibrations(Tandri::Haptics::HapticType::Success), 1);
+  EXPECT_GE(Vibrations(Tandri::Haptics::HapticType::LightImpact), 1) << "the play button gave no tap";
   EXPECT_NEAR(Now() - confettiAt, 0.5, 1.5 / 30.0) << "the success haptic half a second later";
 
   ASSERT_TRUE(WaitForCompleteScreen());
@@ -97,7 +97,7 @@ TEST_F(MainSceneTest, RetryReportsTheFailureOncePaysNothingAndRebuildsTheSameLev
   EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 100);
   EXPECT_FALSE(Stage()->IsCompleted());
   EXPECT_EQ(Progression(), (std::vector<std::string>{"1:1", "3:1"})) << "the start is reported once per level";
-  EXPECT_TRUE(engine::sdk::HapticsPlayer::Played().empty());
+  EXPECT_EQ(Vibrations(Tandri::Haptics::HapticType::Success), 0);
 
   // Every retry is reported; the start is not reported again. This tap is released in the new
   // play's first frame, before its race has begun, and is still a retry.
@@ -123,7 +123,7 @@ TEST_F(MainSceneTest, ARetryInTheSecondAfterCompletionDiscardsItWithoutConfettiO
     ASSERT_TRUE(runner->RunUntil(
         [&] { return Stage() && !Stage()->IsCompleted() && CurtainDone() && CurtainState() == "Hide"; }, 120));
     runner->RunSeconds(1.0);
-    EXPECT_TRUE(engine::sdk::HapticsPlayer::Played().empty()) << "the success vibration of a discarded win";
+    EXPECT_EQ(Vibrations(Tandri::Haptics::HapticType::Success), 0) << "the success vibration of a discarded win";
     EXPECT_FALSE(confetti.IsPlaying());
     EXPECT_EQ(confetti.ParticleCount(), 0) << "confetti still falling on the new play";
     EXPECT_FALSE(CompleteScreen()._animator->GetCurrentStateInfo().IsName("Show"));

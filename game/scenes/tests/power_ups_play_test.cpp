@@ -110,7 +110,7 @@ TEST_F(PowerUpsPlayTest, TeleportAndFlyEachCarryTheBlockedCarHomeAndSpendOneOnLa
     EXPECT_EQ(SavedCount(item), 1) << "the spent charge was not saved";
     EXPECT_EQ(DesignEvents().back(),
               std::string("power_up_use:") + (teleport ? "Teleport" : "Fly") + ":" + std::to_string(level));
-    EXPECT_FALSE(engine::sdk::HapticsPlayer::Played().empty()) << "no haptic on landing";
+    EXPECT_EQ(Vibrations(Tandri::Haptics::HapticType::MediumImpact), 1) << "no haptic on landing";
     if (teleport) {
       // The last car drives home and the level completes as after any drive.
       ASSERT_TRUE(player->Play({"C1", "C1"}));

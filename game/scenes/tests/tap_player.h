@@ -42,6 +42,18 @@ class TapPlayer {
     engine::Vec3 screen = engine::Camera::Main()->WorldToScreenPoint(point);
     TapAt({screen.x, screen.y});
   }
+  // Whether a tap at the world point would land on a button of a screen (the header's pause, the
+  // power-ups, retry) rather than on the lot.
+  bool CoveredByAButton(const engine::Vec3& point) {
+    engine::Vec3 at = engine::Camera::Main()->WorldToScreenPoint(point);
+    for (engine::Button* button : World().FindObjectsOfType<engine::Button>()) {
+      auto* rect = engine::LayoutRect::Of(button->GetSceneObject());
+      if (!rect || !button->GetSceneObject().ActiveInHierarchy()) continue;
+      auto c = rect->GetWorldCorners();
+      if (at.x >= c[0].x && at.x <= c[2].x && at.y >= c[0].y && at.y <= c[2].y) return true;
+    }
+    return false;
+  }
 
   Game& Controller() {
     Game* game = World().FindObjectOfType<Game>();
