@@ -5,7 +5,8 @@
 // shows it, and writes each level's shortest solution and figures into its stage file.
 // Exit status: 0 when every level loads, lints clean of errors and is proven solvable; 1 when a
 // level is not solvable, not proven, or a --replay does not complete it; 2 when a file does not
-// load; 3 when a stage has lint errors.
+// load; 3 when a stage has lint errors; 4 when --check-metrics finds figures that drifted from
+// those stored in the stage file.
 #include "engine/core/log.h"
 #include "engine/platform/json_asset.h"
 #include "game/puzzle/level_master.h"
@@ -119,7 +120,8 @@ int main(int argc, char** argv) {
   std::string screenshot, play, replay, jsonOut;
   int onlyLevel = 0;
   std::pair<int, int> pictureSize{540, 960};
-  bool noSearch = false, lintOnly = false, writeMetrics = false, json = false;
+  bool noSearch = false, lintOnly = false, writeMetrics = false, json = false, checkMetrics = false;
+  int maxCars = 1000;
   cli.add_option("file", input, "a stage file, or a level catalogue (a file with \"levels\")")
       ->required()
       ->check(CLI::ExistingFile);
@@ -137,8 +139,17 @@ int main(int argc, char** argv) {
   cli.add_option("--replay", replay, "play these moves headless, like A1:A1,B1:C2, and print how each ends");
   cli.add_flag("--no-search", noSearch, "only load (and lint and picture) the stages");
   cli.add_flag("--lint", lintOnly, "only load and lint the stages");
+  cli.add_option("--heading-step", options.headingStep,
+                 "degrees a car's heading is rounded to in the state key: 1 is faithful, 90 tells only facing "
+                 "in, out or across")
+      ->capture_default_str()
+      ->check(CLI::Range(1.0f, 180.0f));
+  cli.add_flag("--progress", options.progress, "report each breadth-first layer of the exploration on standard error");
   cli.add_flag("--json", json, "print the figures of every level as one JSON document instead of the report");
   cli.add_option("--json-out", jsonOut, "also write that JSON document to this file");
+  cli.add_flag("--check-metrics", checkMetrics,
+               "compare each level's figures with those stored in its stage file; exit 4 when they drifted");
+  cli.add_option("--up-to-cars", maxCars, "explore only levels with at most this many cars");
   cli.add_flag("--write-metrics", writeMetrics,
                "store each proven level's shortest solution and figures in its stage file");
   CLI11_PARSE(cli, argc, argv);
@@ -166,7 +177,7 @@ int main(int argc, char** argv) {
   });
   fs::path file = fs::absolute(input);
   std::vector<LevelFile> levels;
-  bool loadFailed = false, lintFailed = false, unsolved = false, replayIncomplete = false;
+  bool loadFailed = false, lintFailed = false, unsolved = false, replayIncomplete = false, drifted = false;
   nlohmann::json document;
   try {
     document = engine::ReadJsonFile(file);
@@ -245,17 +256,35 @@ int main(int argc, char** argv) {
       report["levels"].push_back(entry);
       continue;
     }
+    size_t carCount = level.description->parked.size();
+    for (const auto& road : level.description->roads) carCount += road.cars.size();
+    if (static_cast<int>(carCount) > maxCars) {
+      out << "  skipped: more than " << maxCars << " cars\n";
+      continue;
+    }
     StateGraph graph = ExploreStates(stage, options);
     LevelMetrics metrics = ComputeMetrics(graph);
     PrintReport(*level.description, graph, metrics, out);
     if (!metrics.solvable || !metrics.proven) unsolved = true;
     nlohmann::json figures = ToJson(metrics);
+    figures["headingStep"] = options.headingStep;
     entry["metrics"] = figures;
     entry["solution"] = MovesToJson(metrics.solution);
     entry["seconds"] = graph.seconds;
     entry["statesPerSecond"] = graph.seconds > 0 ? graph.Expanded() / graph.seconds : 0;
     entry["problems"] = graph.problems;
     report["levels"].push_back(entry);
+    if (checkMetrics) {
+      nlohmann::json stored = engine::ReadJsonFile(level.file).value("metrics", nlohmann::json::object());
+      for (const char* figure :
+           {"minMoves", "detours", "optimalSolutions", "deadEndFirstMoves", "score", "headingStep"})
+        if (!stored.contains(figure) || stored[figure] != figures[figure]) {
+          drifted = true;
+          out << "  METRICS DRIFT " << figure << ": stored "
+              << (stored.contains(figure) ? stored[figure].dump() : "none") << ", now " << figures[figure].dump()
+              << "\n";
+        }
+    }
     table.emplace_back(static_cast<int>(i) + 1, level.file.filename().string(), metrics, graph.seconds);
     if (writeMetrics) {
       if (metrics.solvable && metrics.proven) {
@@ -278,5 +307,6 @@ int main(int argc, char** argv) {
   engine::Logger::RemoveListener(logListener);
   if (loadFailed) return 2;
   if (lintFailed) return 3;
+  if (drifted) return 4;
   return unsolved || replayIncomplete ? 1 : 0;
 }

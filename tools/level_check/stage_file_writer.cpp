@@ -20,6 +20,21 @@ void WriteText(const std::filesystem::path& file, const std::string& text) {
   std::filesystem::rename(temporary, file);
 }
 
+// One line, spaced as people write it: {"number": "A1", "position": [2.3, 0.3]}.
+std::string Inline(const nlohmann::ordered_json& value) {
+  std::string text;
+  if (value.is_object()) {
+    for (const auto& [key, item] : value.items())
+      text += (text.empty() ? "" : ", ") + nlohmann::json(key).dump() + ": " + Inline(item);
+    return "{" + text + "}";
+  }
+  if (value.is_array()) {
+    for (const auto& item : value) text += (text.empty() ? "" : ", ") + Inline(item);
+    return "[" + text + "]";
+  }
+  return value.dump();
+}
+
 }  // namespace
 
 std::string FormatStage(const nlohmann::ordered_json& stage) {
@@ -31,10 +46,10 @@ std::string FormatStage(const nlohmann::ordered_json& stage) {
     if (listOfThings) {
       text += "[\n";
       for (size_t i = 0; i < value.size(); ++i)
-        text += "    " + value[i].dump() + (i + 1 < value.size() ? ",\n" : "\n");
+        text += "    " + Inline(value[i]) + (i + 1 < value.size() ? ",\n" : "\n");
       text += "  ]";
     } else {
-      text += value.dump();
+      text += Inline(value);
     }
     text += ++field < stage.size() ? ",\n" : "\n";
   }
@@ -45,7 +60,9 @@ void WriteLevelRecord(const std::filesystem::path& file, const std::vector<Move>
                       const nlohmann::json& metrics) {
   std::ifstream in(file);
   nlohmann::ordered_json stage = nlohmann::ordered_json::parse(in);
-  stage["solution"] = nlohmann::ordered_json::parse(MovesToJson(solution).dump());
+  // A recorded solution of the shortest length stays: the teaching levels' is the tutorial's order.
+  bool keep = stage.contains("solution") && stage["solution"].is_array() && stage["solution"].size() == solution.size();
+  if (!keep) stage["solution"] = nlohmann::ordered_json::parse(MovesToJson(solution).dump());
   stage["metrics"] = nlohmann::ordered_json::parse(metrics.dump());
   WriteText(file, FormatStage(stage));
 }

@@ -114,7 +114,7 @@ float HeadingOf(const engine::Quat& rotation) {
   return glm::degrees(std::atan2(forward.x, forward.z));
 }
 
-StateKey KeyOf(const Snapshot& snapshot) {
+StateKey KeyOf(const Snapshot& snapshot, float headingStep) {
   StateKey key;
   key.reserve(snapshot.size() * 4);
   auto round = [](float value, float step) { return static_cast<int>(std::lround(value / step)); };
@@ -127,8 +127,9 @@ StateKey KeyOf(const Snapshot& snapshot) {
     key.push_back(round(pose.position.x, 0.02f));
     key.push_back(round(pose.position.z, 0.02f));
     // -180 and 180 are one heading.
-    int heading = round(HeadingOf(pose.rotation), 1.0f);
-    key.push_back(heading == -180 ? 180 : heading);
+    int heading = round(HeadingOf(pose.rotation), headingStep);
+    int turn = round(360.0f, headingStep);
+    key.push_back(heading == -turn / 2 ? turn / 2 : heading);
   }
   return key;
 }

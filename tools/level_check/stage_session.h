@@ -54,9 +54,13 @@ struct CarPose {
 using Snapshot = std::vector<CarPose>;  // one pose per car, in the stage's order
 
 // A snapshot rounded so that the float noise of two move orders that end in the same lot does
-// not tell them apart: per car its phase and space, its place to 2 cm and its heading to 1 degree.
+// not tell them apart: per car its phase and space, its place to 2 cm and its heading to
+// `headingStep` degrees. At 1 degree the key is faithful. A drive ends its car a few degrees off
+// the bay's axis, by an amount that depends on where the drive came from, so a coarser step
+// (90: facing in, out or across) merges lots whose cars differ only by that skew; that keeps
+// the graph of a 7-car level small, at the price of treating those skews as alike.
 using StateKey = std::vector<int>;
-StateKey KeyOf(const Snapshot& snapshot);
+StateKey KeyOf(const Snapshot& snapshot, float headingStep = 1.0f);
 // The heading about the up axis, in degrees (0 faces +z).
 float HeadingOf(const engine::Quat& rotation);
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <iostream>
 #include <map>
 #include <stdexcept>
 
@@ -33,6 +34,7 @@ struct Expansion {
 struct Work {
   const Snapshot* snapshot;
   std::vector<Move> path;
+  float headingStep;
 };
 
 Expansion Expand(StageSession& session, const Work& work) {
@@ -41,7 +43,8 @@ Expansion Expand(StageSession& session, const Work& work) {
     if (session.Restore(*work.snapshot)) return true;
     std::string why;
     e.replayed = true;
-    return ReplayMoves(session, work.path, why) && session.Key() == KeyOf(*work.snapshot);
+    return ReplayMoves(session, work.path, why) &&
+           KeyOf(session.Capture(), work.headingStep) == KeyOf(*work.snapshot, work.headingStep);
   };
   if (!(e.reached = reach())) return e;
   std::vector<Move> moves;
@@ -179,6 +182,8 @@ std::vector<Expansion> ExpandLayer(std::shared_ptr<const engine::ObjectTemplate>
   return all;
 }
 
+int from0(const std::vector<int>& layer) { return layer.empty() ? 0 : layer.front(); }
+
 }  // namespace
 
 bool ReplayMoves(StageSession& session, const std::vector<Move>& moves, std::string& why) {
@@ -223,7 +228,7 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
     for (auto* space : session.Spaces()) graph.spaces.push_back(space->GetParkingNo());
     StateNode root;
     root.snapshot = session.Capture();
-    root.key = KeyOf(root.snapshot);
+    root.key = KeyOf(root.snapshot, options.headingStep);
     root.goal = session.IsCompleted();
     graph.nodes.push_back(std::move(root));
   }
@@ -240,7 +245,7 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
         continue;
       }
       expandable.push_back(n);
-      work.push_back({&graph.nodes[static_cast<size_t>(n)].snapshot, graph.PathTo(n)});
+      work.push_back({&graph.nodes[static_cast<size_t>(n)].snapshot, graph.PathTo(n), options.headingStep});
     }
     std::vector<Expansion> found = ExpandLayer(stage, work, options.workers);
     std::vector<int> nextLayer;
@@ -255,7 +260,7 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
       }
       bool dropped = false;
       for (Child& c : e.children) {
-        StateKey key = KeyOf(c.snapshot);
+        StateKey key = KeyOf(c.snapshot, options.headingStep);
         auto [it, added] = index.try_emplace(key, static_cast<int>(graph.nodes.size()));
         if (added) {
           if (static_cast<int>(graph.nodes.size()) >= options.maxStates) {
@@ -278,6 +283,10 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
       // A state with a move left out is not fully known: its dead ends stay unproven.
       graph.nodes[static_cast<size_t>(from)].expanded = !dropped;
     }
+    if (options.progress)
+      std::cerr << "  layer " << graph.nodes[static_cast<size_t>(from0(layer))].depth << ": " << layer.size()
+                << " states expanded, " << graph.nodes.size() << " found, "
+                << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s\n";
     layer = std::move(nextLayer);
   }
   graph.exhausted = !capped && graph.problems.empty();
@@ -297,7 +306,8 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
   for (int n : checks) {
     ++graph.replayChecks;
     std::string why;
-    if (!ReplayMoves(session, graph.PathTo(n), why) || session.Key() != graph.nodes[static_cast<size_t>(n)].key) {
+    if (!ReplayMoves(session, graph.PathTo(n), why) ||
+        KeyOf(session.Capture(), options.headingStep) != graph.nodes[static_cast<size_t>(n)].key) {
       ++graph.replayMismatches;
       graph.problems.push_back("the replay of " + ToString(graph.PathTo(n)) + " did not end in the state found" +
                                (why.empty() ? "" : ": " + why));

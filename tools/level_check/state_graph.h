@@ -20,6 +20,8 @@ struct ExploreOptions {
   int maxDepth = 40;       // moves in one line of play
   int workers = 1;         // processes expanding each breadth-first layer
   int verifySamples = 24;  // states replayed from the start to check their restored snapshots
+  float headingStep = 1;   // degrees a car's heading is rounded to in the state key (see KeyOf)
+  bool progress = false;   // a line on standard error per breadth-first layer
 };
 
 struct StateEdge {
