@@ -27,7 +27,7 @@ TEST_F(MainSceneTest, AFirstStartPlaysLevelOneByTapsPaysTheRewardAndSavesIt) {
   ASSERT_TRUE(runner->RunUntil([&] { return CurtainDone(); }, 60));
   EXPECT_EQ(Progression(), std::vector<std::string>{"1:1"});
 
-  ASSERT_TRUE(player->PlaySolution(kLevels[0])) << "level 1 could not be played by taps";
+  ASSERT_TRUE(player->PlaySolution(Levels()[0])) << "level 1 could not be played by taps";
   ASSERT_TRUE(runner->RunUntil([&] { return Stage()->IsCompleted(); }, 60));
   const double completed = Now();
   engine::ParticleSystem& confetti = *player->Controller()._confettiParticle.Get();
@@ -90,7 +90,7 @@ TEST_F(MainSceneTest, RetryReportsTheFailureOncePaysNothingAndRebuildsTheSameLev
   Launch();
   PressPlay();
   engine::Ref<Main::Stage> first(*Stage());
-  ASSERT_TRUE(player->Play(kLevels[0].solution[0]));
+  ASSERT_TRUE(player->Play(Levels()[0].solution[0]));
   player->Tap(*InGame()._retryButton.Get());
   ASSERT_TRUE(runner->RunUntil([&] { return !first && Stage() && CurtainDone() && CurtainState() == "Hide"; }, 120));
   EXPECT_EQ(SaveData::Level(), 1);
@@ -114,7 +114,7 @@ TEST_F(MainSceneTest, ARetryInTheSecondAfterCompletionDiscardsItWithoutConfettiO
     FreshStart();
     Launch();
     PressPlay();
-    ASSERT_TRUE(player->PlaySolution(kLevels[0]));
+    ASSERT_TRUE(player->PlaySolution(Levels()[0]));
     ASSERT_TRUE(runner->RunUntil([&] { return Stage()->IsCompleted(); }, 60));
     runner->RunSeconds(after);
     engine::ParticleSystem& confetti = *player->Controller()._confettiParticle.Get();
@@ -167,7 +167,7 @@ TEST_F(MainSceneTest, TheTeachingLevelsShowTheirMessageAwayFromTheHandsTargetUnt
         return at.x >= corners[0].x && at.x <= corners[2].x && at.y >= corners[0].y - 60 && at.y <= corners[2].y + 60;
       };
       bool everCovered = false;
-      for (const Move& move : kLevels[c.level - 1].solution) {
+      for (const Move& move : Levels()[c.level - 1].solution) {
         CarCore& car = player->Car(move.car);
         ASSERT_TRUE(runner->RunUntil([&] { return car.IsSelectable(); }, 300));
         everCovered |= covered();

@@ -61,18 +61,18 @@ class TapPlayer {
     return *game;
   }
   // Of the stage being played.
-  CarCore& Car(const char* number) {
+  CarCore& Car(const std::string& number) {
     if (Stage* stage = Controller().CurrentStage())
       for (const auto& car : stage->Cars())
         if (car && ToString(car->GetParkingNo()) == number) return *car.Get();
-    throw std::logic_error(std::string("no car ") + number);
+    throw std::logic_error("no car " + number);
   }
-  ParkingSpace& Space(const char* number) {
+  ParkingSpace& Space(const std::string& number) {
     for (ParkingSpace* space : ParkingSpace::All())
       if (&space->GetWorld() == &World() && space->GetSceneObject().ActiveInHierarchy() &&
           ToString(space->GetParkingNo()) == number)
         return *space;
-    throw std::logic_error(std::string("no space ") + number);
+    throw std::logic_error("no space " + number);
   }
 
   // Waits for the car to wait in the lot, taps it and then its space, and waits for the drive to

@@ -127,8 +127,8 @@ class FastTapsTest : public MainSceneTest {
 };
 
 TEST_F(FastTapsTest, EveryLotFastTapsReachPatientPlayReachesToo) {
-  for (int level = 1; level <= static_cast<int>(std::size(kLevels)); ++level) {
-    const char* file = kLevels[level - 1].file;
+  for (int level = 1; level <= static_cast<int>(Levels().size()); ++level) {
+    const std::string& file = Levels()[level - 1].file;
     SCOPED_TRACE(file);
     FreshStart();
     LaunchAtLevel(level);
