@@ -40,7 +40,7 @@ class KilledPlayTest : public MainSceneTest {
       if (!runner->RunUntil([&] { return Stage() && CurtainState() == "Hide" && CurtainDone(); }, 240)) return;
       while (true) {
         const int playing = SaveData::Level();
-        if (!player->PlaySolution(kLevels[levels.IndexFor(playing)])) return;
+        if (!player->PlaySolution(Levels()[levels.IndexFor(playing)])) return;
         if (!runner->RunUntil([&] { return CompleteScreen()._animator->GetCurrentStateInfo().IsName("Show"); }, 300))
           return;
         // The player has seen the win: from here on it must survive anything.

@@ -95,7 +95,7 @@ TEST_F(PauseTest, TheSettingsSwitchesWorkAndSurviveARestartAndHomeLeavesTheLevel
   EXPECT_FALSE(Tandri::Haptics::HapticManager::IsEnabled());
   EXPECT_FALSE(SoundSettings::IsEnabled());
   PressPlay();
-  ASSERT_TRUE(player->PlaySolution(kLevels[0]));
+  ASSERT_TRUE(player->PlaySolution(Levels()[0]));
   ASSERT_TRUE(runner->RunUntil([&] { return CompleteScreen()._animator->GetCurrentStateInfo().IsName("Show"); }, 120));
   EXPECT_TRUE(engine::sdk::HapticsPlayer::Played().empty()) << "the success vibration played with haptics off";
 }

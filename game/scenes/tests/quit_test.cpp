@@ -45,7 +45,7 @@ struct Moment {
 
 TEST_F(QuitTest, AQuitAtAnyMomentOfALevelKeepsTheLastWinWholeAndReportsNothing) {
   auto solve = [](QuitTest& t) {
-    ASSERT_TRUE(t.player->PlaySolution(kLevels[1]));
+    ASSERT_TRUE(t.player->PlaySolution(Levels()[1]));
     ASSERT_TRUE(t.runner->RunUntil([&] { return t.Stage()->IsCompleted(); }, 60));
   };
   const Moment moments[] = {
@@ -57,9 +57,9 @@ TEST_F(QuitTest, AQuitAtAnyMomentOfALevelKeepsTheLastWinWholeAndReportsNothing) 
       {"mid-drive", false,
        [](QuitTest& t) {
          t.PressPlay();
-         CarCore& car = t.player->Car(kLevels[1].solution[0].car);
+         CarCore& car = t.player->Car(Levels()[1].solution[0].car);
          t.player->TapWorld(car.Position());
-         t.player->TapWorld(t.player->Space(kLevels[1].solution[0].space).CenterPosition());
+         t.player->TapWorld(t.player->Space(Levels()[1].solution[0].space).CenterPosition());
          t.runner->RunFrames(3);
          ASSERT_TRUE(car.IsMoving());
        }},
