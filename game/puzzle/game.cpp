@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics.h"
+#include "game/kit/layout_rect_extensions.h"
 #include "game/kit/task_helper.h"
 #include "game/progression/complete_canvas.h"
 #include "game/progression/fail_canvas.h"
@@ -15,6 +16,8 @@
 #include "game/puzzle/parking_space.h"
 #include "game/services/analytics_manager.h"
 #include "game/services/haptic_manager.h"
+#include "game/ui/attractor_controller.h"
+#include "game/ui/coin_ui.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/power_up_data.h"
 #include "game/ui/transition_canvas.h"
@@ -94,11 +97,23 @@ engine::Task<> Game::GameLoopAsync(engine::CancellationToken ct) {
     _presentProgress->SetValue(level);
     SaveData::SetLevel(level + 1);
     SaveData::SetPresentCount(SaveData::PresentCount() + 1);
+    // The header's counter waits for the coins to fly in from the complete screen.
+    if (CoinUI* coins = _gameUI->_coinUI.Get()) coins->HoldBack(GameSettings::CompleteReward);
     InventoryManager::Add(ItemId::Coin, GameSettings::CompleteReward);
     InventoryManager::Add(ItemId::Star, starRate);
     SaveData::Save();
-    co_await ScreenOf<Wirra::Game::CompleteCanvas>("CompleteCanvas")
-        .ShowAsync(GameSettings::CompleteReward, starRate, gct);
+    FlyRewardInAsync(GameSettings::CompleteReward, gct).Forget();
+    try {
+      co_await ScreenOf<Wirra::Game::CompleteCanvas>("CompleteCanvas")
+          .ShowAsync(GameSettings::CompleteReward, starRate, gct);
+    } catch (...) {
+      if (CoinUI* coins = _gameUI ? _gameUI->_coinUI.Get() : nullptr) coins->ReleaseAll();
+      throw;
+    }
+    // Continue pressed before every coin arrived: the rest land at once.
+    if (AttractorController* attractor = _gameUI->_coinAttractor.Get(); attractor && attractor->IsPlaying())
+      attractor->ForceCompleteClaimAnimation();
+    if (CoinUI* coins = _gameUI->_coinUI.Get()) coins->ReleaseAll();
   } else if (result == GameResult::Fail) {
     AnalyticsManager::SendLevelFailedEvent(level);
     co_await ScreenOf<Wirra::Game::FailCanvas>("FailCanvas").ShowAsync(gct);
@@ -114,6 +129,29 @@ engine::Task<> Game::GameLoopAsync(engine::CancellationToken ct) {
   SaveData::Save();
   if (!gcts.IsCancellationRequested()) gcts.Cancel();
   _gcts.reset();
+}
+
+engine::Task<> Game::FlyRewardInAsync(int reward, engine::CancellationToken ct) {
+  CoinUI* coins = _gameUI->_coinUI.Get();
+  AttractorController* attractor = _gameUI->_coinAttractor.Get();
+  auto* screen = Wirra::Game::CompleteCanvas::Instance();
+  if (!coins || !attractor || !screen) co_return;
+  engine::Ref<CoinUI> coinsRef(coins);
+  engine::Ref<AttractorController> attractorRef(attractor);
+  engine::Ref<Wirra::Game::CompleteCanvas> screenRef(screen);
+  // Once the stars have shown, the reward's coins leave its label for the header.
+  engine::WaitUntil revealed(
+      [screenRef] { return !screenRef || (screenRef->_continueButton && screenRef->_continueButton->interactable); },
+      ct);
+  co_await revealed;
+  if (!coinsRef || !attractorRef || !screenRef || coinsRef->HeldBack() == 0 || attractorRef->IsPlaying()) co_return;
+  auto* from = engine::LayoutRect::Of(screenRef->_rewardText->GetSceneObject());
+  auto* to = engine::LayoutRect::Of(coinsRef->GetSceneObject());
+  if (!from || !to) co_return;
+  attractorRef->PlayClaimAnimation(reward, LayoutRectExtensions::GetWorldCenter(*from),
+                                   LayoutRectExtensions::GetWorldCenter(*to), [coinsRef](int share) {
+                                     if (coinsRef) coinsRef->Release(share);
+                                   });
 }
 
 engine::Task<GameResult> Game::PlayAsync(engine::CancellationSource cts) {

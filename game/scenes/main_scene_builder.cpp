@@ -61,6 +61,12 @@ Main::GameUI& BuildGameScreen(engine::World& world, engine::SceneObject& parent,
   Panel(world, "Bar Left", pause.GetSceneObject(), {0.5f, 0.5f}, {22, 66}, {-18, 0}, Colors::kWhite);
   Panel(world, "Bar Right", pause.GetSceneObject(), {0.5f, 0.5f}, {22, 66}, {18, 0}, Colors::kWhite);
   gameUI._pauseButton = engine::Ref<engine::Button>(pause);
+  // The coins in play, at the header's right end; rewards fly into it.
+  Main::CoinUI& coins = BuildCoinCounter(world, gameUI._header->GetSceneObject());
+  auto* coinRect = engine::LayoutRect::Of(coins.GetSceneObject());
+  coinRect->SetAnchors({1, 0.5f}, {1, 0.5f});
+  coinRect->SetAnchoredPosition({-170, 0});
+  gameUI._coinUI = engine::Ref<Main::CoinUI>(coins);
   gameUI._retryButton = engine::Ref<engine::Button>(
       MakeButton(world, screen, "Retry Button", "Retry", {0, 0}, {200, 170}, {300, 140}, Colors::kSlate));
   // The buttons sit in their own layer: the one that unlocks at this level moves to the end of
@@ -129,6 +135,11 @@ void BuildMainScene(engine::World& world) {
   BuildSlotFullCanvas(world, root);
   BuildTimeUpCanvas(world, root);
   BuildFrameRateLabel(world, root);
+  // Above every screen: the reward's coins fly from the complete card to the header.
+  auto& coinFlight = Stretched(world, "Coin Attractor", root).GetSceneObject();
+  auto& coinAttractor = coinFlight.AddComponent<Main::AttractorController>();
+  coinAttractor._attractorUI = CoinEffect();
+  game._gameUI->_coinAttractor = engine::Ref<Main::AttractorController>(coinAttractor);
 
   auto& curtainCanvas = world.CreateObject("Transition");
   curtainCanvas.AddComponent<engine::Canvas>().sortingOrder = 100;

@@ -375,6 +375,27 @@ Main::PowerUpChoiceUI& BuildPowerUpChoice(engine::World& world, engine::SceneObj
   return choice;
 }
 
+engine::ObjectTemplate CoinEffect() {
+  engine::ObjectTemplate recipe;
+  recipe.name = "Coin Effect";
+  recipe.build = [](engine::World& world) -> engine::SceneObject& {
+    engine::SceneObject& root = world.CreateObject("Coin Effect");
+    root.AddComponent<engine::LayoutRect>().SetSizeDelta({64, 64});
+    auto& rim = root.AddComponent<engine::Image>();
+    rim.sprite = "circle";
+    rim.color = Colors::kGold;
+    auto& face = Stretched(world, "Face", root);
+    face.SetSizeDelta({-26, -26});
+    auto& faceImage = face.GetSceneObject().AddComponent<engine::Image>();
+    faceImage.sprite = "circle";
+    faceImage.color = kCoinDark;
+    PointerThrough(root);
+    root.AddComponent<Main::AttractorUI>();
+    return root;
+  };
+  return recipe;
+}
+
 Main::AttractorController& BuildAttractor(engine::World& world, engine::SceneObject& parent) {
   auto& layer = Stretched(world, "Star Attractor", parent);
   auto& controller = layer.GetSceneObject().AddComponent<Main::AttractorController>();

@@ -41,6 +41,9 @@ Main::PowerUpsTutorialUI& BuildPowerUpsTutorial(engine::World& world, engine::Sc
 Main::PowerUpChoiceUI& BuildPowerUpChoice(engine::World& world, engine::SceneObject& parent, Main::Game& game,
                                           Main::PowerUpsUI& teleport, Main::PowerUpsUI& fly);
 
+// One coin of a reward flying in (an attractor effect).
+engine::ObjectTemplate CoinEffect();
+
 // The teaching levels' message bubble, in the in-game screen, fed by the game's current stage.
 Main::TutorialMessageUI& BuildTutorialMessage(engine::World& world, engine::SceneObject& parent, Main::Game& game);
 

@@ -13,6 +13,8 @@ class HeaderUI;
 class InputUI;
 class PowerUpsUI;
 class PowerUpsTutorialUI;
+class CoinUI;
+class AttractorController;
 
 class GameUI : public engine::Component {
  public:
@@ -24,7 +26,9 @@ class GameUI : public engine::Component {
   engine::Ref<PowerUpsUI> _undoUI;
   engine::Ref<engine::Button> _retryButton;
   engine::Ref<PowerUpsTutorialUI> _powerUpsTutorialUI;
-  engine::Ref<engine::Button> _pauseButton;  // optional
+  engine::Ref<engine::Button> _pauseButton;         // optional
+  engine::Ref<CoinUI> _coinUI;                      // optional: the header's coin counter
+  engine::Ref<AttractorController> _coinAttractor;  // optional: flies rewards into it
 
   void Initialize(int level);
   void Show();

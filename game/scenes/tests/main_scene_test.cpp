@@ -48,6 +48,10 @@ TEST_F(MainSceneTest, AFirstStartPlaysLevelOneByTapsPaysTheRewardAndSavesIt) {
   EXPECT_EQ(SavedOnDisk(SaveData::PresentCountKey), 1);
   EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 120);
   EXPECT_EQ(InventoryManager::Get(ItemId::Star), 3);
+  // The header's counter still shows the coins before the win: they fly in from the card.
+  CoinUI& headerCoins = *InGame()._coinUI.Get();
+  auto headerShows = [&] { return headerCoins._animCounter->_counterLabel->GetText(); };
+  EXPECT_EQ(headerShows(), "100");
   engine::Button& next = *screen._continueButton.Get();
   // Every star reveals; until 200 ms after the last one, continue is dead.
   double lastStarShown = -1;
@@ -64,6 +68,9 @@ TEST_F(MainSceneTest, AFirstStartPlaysLevelOneByTapsPaysTheRewardAndSavesIt) {
   for (auto& star : screen._stars) EXPECT_TRUE(star->_animator->GetCurrentStateInfo().IsName("Show"));
   ASSERT_GT(lastStarShown, 0);
   EXPECT_NEAR(Now() - lastStarShown, 0.2, 2.5 / 30.0);
+  ASSERT_TRUE(runner->RunUntil([&] { return InGame()._coinAttractor->IsPlaying(); }, 5)) << "no coins flew in";
+  ASSERT_TRUE(runner->RunUntil([&] { return headerCoins.HeldBack() == 0 && headerShows() == "120"; }, 120))
+      << "the header counted to " << headerShows();
 
   player->Tap(next);
   EXPECT_TRUE(screen._animator->GetCurrentStateInfo().IsName("Hide"));
