@@ -240,7 +240,11 @@ void Game::OnPointerDown(const engine::PointerEventData& event) {
 }
 
 void Game::OnClickPowerUpsButton(const PowerUpData& powerUpData) {
-  if (InventoryManager::Get(powerUpData.GetItemID()) == 0) return;
+  if (InventoryManager::Get(powerUpData.GetItemID()) == 0) {
+    // None left: one more can be bought with coins, where the power-up is for sale.
+    if (powerUpData.Price() > 0 && !_paused && _cancellationTokenSource) BuyPowerUpAsync(powerUpData).Forget();
+    return;
+  }
   // A second tap on the button whose choice is running cancels it.
   const bool again = _powerUpChoice && _powerUpChoice->type == powerUpData.PowerUpsType();
   switch (powerUpData.PowerUpsType()) {

@@ -90,6 +90,7 @@ class Game : public engine::Component {
   bool Fly() { return StartPowerUp(PowerUpsType::Fly); }
   bool StartPowerUp(PowerUpsType type);
   engine::Task<> PauseAsync();
+  engine::Task<> BuyPowerUpAsync(const PowerUpData& powerUpData);
   engine::Task<> FlyRewardInAsync(int reward, engine::CancellationToken ct);
   void WatchForStuck();
   engine::Task<> CheckStuckAsync(engine::CancellationToken ct);

@@ -133,6 +133,7 @@ void BuildMainScene(engine::World& world) {
   BuildPauseCanvas(world, root);
   BuildSettingsCanvas(world, root);
   BuildSlotFullCanvas(world, root);
+  BuildBuyPowerUpCanvas(world, root);
   BuildTimeUpCanvas(world, root);
   BuildFrameRateLabel(world, root);
   // Above every screen: the reward's coins fly from the complete card to the header.

@@ -1,5 +1,6 @@
 #include "game/scenes/result_screens_builder.h"
 
+#include "game/services/haptic_button.h"
 #include "game/services/haptic_manager.h"
 #include "game/services/sound_settings.h"
 
@@ -167,6 +168,7 @@ template <class Dialog>
 void BuildKeepPlayingChoice(engine::World& world, engine::SceneObject& card, Dialog& dialog) {
   auto& keepImage = Panel(world, "Keep Playing", card, kCentre, {640, 250}, {0, -40}, Colors::kGreen);
   auto& keep = keepImage.GetSceneObject().AddComponent<engine::Button>();
+  keepImage.GetSceneObject().AddComponent<Tandri::Haptics::HapticButton>();
   keep.colors.disabledColor = kDisabledTint;
   TextBox(world, keepImage.GetSceneObject(), "Caption", {600, 90}, {0, 55}, "Keep Playing", 64);
 
@@ -296,6 +298,21 @@ Main::StuckPromptUI& BuildStuckPrompt(engine::World& world, engine::SceneObject&
   prompt._flyUI = engine::Ref<Main::PowerUpsUI>(fly);
   prompt._animator = *screen.GetComponent<engine::Animator>();
   return prompt;
+}
+
+Wirra::Game::BuyPowerUpCanvas& BuildBuyPowerUpCanvas(engine::World& world, engine::SceneObject& parent) {
+  auto& screen = PopupScreen(world, "Buy Power-up Canvas", parent);
+  auto& card = DialogCard(world, screen, {860, 960}, "One More?", Colors::kAccent);
+  auto& dialog = screen.AddComponent<Wirra::Game::BuyPowerUpCanvas>();
+  dialog._message = TextBox(world, card, "Message", {780, 90}, {0, 230}, "", 44, kMuted);
+  BuildKeepPlayingChoice(world, card, dialog);
+  dialog._animator = *screen.GetComponent<engine::Animator>();
+  // Shown over a paused game.
+  dialog._animator->useUnscaledTime = true;
+  if (auto* caption = dialog._keepPlayingButton->GetSceneObject().FindChild("Caption"))
+    if (auto* text = caption->GetComponent<engine::Text>()) text->SetText("Buy");
+
+  return dialog;
 }
 
 SlotFullCanvas& BuildSlotFullCanvas(engine::World& world, engine::SceneObject& parent) {

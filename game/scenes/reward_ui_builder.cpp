@@ -285,6 +285,14 @@ Main::PowerUpsUI& BuildPowerUpButton(engine::World& world, engine::SceneObject& 
   powerUp._levelText = level;
   powerUp._powerUpData = std::move(definition);
   powerUp._glow = glow.GetSceneObject();
+  // The price tag over the badge's place: a coin and the price, for a power-up run out.
+  engine::Image& tag = Panel(world, "Price Tag", root, {0.5f, 0.0f}, {180, 64}, {0, 10}, Colors::kBar);
+  Disc(world, "Coin", tag.GetSceneObject(), {0.0f, 0.5f}, {44, 44}, {30, 0}, Colors::kGold);
+  auto& priceRect = UiElement(world, "Price", tag.GetSceneObject(), {0.5f, 0.5f}, {110, 60}, {22, 0});
+  powerUp._priceText = engine::Ref<engine::Text>(Label(world, priceRect.GetSceneObject(), "", 40, Colors::kGold));
+  PointerThrough(tag.GetSceneObject());
+  tag.GetSceneObject().SetActive(false);
+  powerUp._priceTag = tag.GetSceneObject();
   return powerUp;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/physics/physics.h"
 #include "game/puzzle/game_layers.h"
+#include "game/ui/buy_power_up_canvas.h"
 #include "game/ui/power_up_choice_ui.h"
 #include "game/ui/power_ups_tutorial_ui.h"
 #include "game/ui/power_ups_ui.h"
@@ -160,6 +161,51 @@ TEST_F(PowerUpsPlayTest, ATakenSpaceAndACancelCostNothing) {
   InventoryManager::Set(ItemId::Fly, 0);
   TapPowerUp(PowerUpsType::Fly);
   EXPECT_EQ(Controller().GetPowerUpStep(), Game::PowerUpStep::None);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PowerUpsPlayTest, ARunOutPowerUpShowsItsPriceAndSellsOneChargeForCoinsWhenTheyReach) {
+  BlockB1(0, 0);
+  InventoryManager::Set(ItemId::Coin, 100);
+  SaveData::Save();
+  PowerUpsUI& teleport = *InGame()._searchUI.Get();
+  runner->RunFrames(1);
+  ASSERT_TRUE(teleport._priceTag->ActiveSelf());
+  EXPECT_EQ(teleport._priceText->GetText(), "60");
+  auto& dialog = *Wirra::Game::BuyPowerUpCanvas::Instance();
+  auto shown = [&] { return dialog._animator->GetCurrentStateInfo().IsName("Show"); };
+
+  TapPowerUp(PowerUpsType::Teleport);
+  ASSERT_TRUE(runner->RunUntil(shown, 10));
+  EXPECT_EQ(dialog._message->GetText(), "Buy one Teleport for 60 coins?");
+  EXPECT_EQ(world().TimeScale(), 0.0f) << "the lot goes on behind the offer";
+  runner->RunFrames(10);
+  player->Tap(*dialog._keepPlayingButton.Get());
+  EXPECT_FALSE(shown());
+  EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 40);
+  EXPECT_EQ(InventoryManager::Get(ItemId::Teleport), 1);
+  EXPECT_EQ(SavedCount(ItemId::Teleport), 1) << "the purchase was not saved at once";
+  EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 40);
+  runner->RunFrames(1);
+  EXPECT_FALSE(teleport._priceTag->ActiveSelf());
+
+  // Forty coins do not buy another.
+  InventoryManager::Set(ItemId::Teleport, 0);
+  TapPowerUp(PowerUpsType::Teleport);
+  ASSERT_TRUE(runner->RunUntil(shown, 10));
+  EXPECT_EQ(dialog._message->GetText(), "Not enough coins: one Teleport costs 60, you have 40.");
+  EXPECT_FALSE(dialog._keepPlayingButton->interactable);
+  runner->RunFrames(10);
+  player->Tap(*dialog._keepPlayingButton.Get());
+  EXPECT_TRUE(shown()) << "a dead buy button ended the offer";
+  player->Tap(*dialog._closeButton.Get());
+  EXPECT_FALSE(shown());
+  EXPECT_EQ(world().TimeScale(), 1.0f);
+  EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 40);
+  EXPECT_EQ(InventoryManager::Get(ItemId::Teleport), 0);
 }
 
 }  // namespace
