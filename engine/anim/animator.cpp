@@ -43,6 +43,7 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
   current.elapsed = std::max(0.0, static_cast<double>(normalizedTime) * EffectiveDuration(*clip));
   Bind(current);
   if (IsActiveAndEnabled()) Apply(current);
+  if (!_startingDefault) _onPlay.OnNext(AnimatorPlayed{current.state, layer});
 }
 
 AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
@@ -57,7 +58,11 @@ void Animator::Advance(double seconds) {
   if (!_defaultPlayed) {
     _defaultPlayed = true;
     bool idle = _layers.empty() || !_layers[0].clip;
-    if (idle && controller && !controller->defaultState.empty()) Play(controller->defaultState);
+    if (idle && controller && !controller->defaultState.empty()) {
+      _startingDefault = true;
+      Play(controller->defaultState);
+      _startingDefault = false;
+    }
   }
   for (Layer& layer : _layers) {
     if (!layer.clip) continue;

@@ -2,6 +2,8 @@
 #include "engine/app/window_app.h"
 
 #include "engine/app/window_debug_panel.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/sdl_audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
@@ -127,6 +129,8 @@ void WindowApp::UseSystemDataFolder(const std::string& organisation, const std::
 WindowApp::WindowApp(WindowAppSettings settings) : _settings(std::move(settings)) {}
 
 WindowApp::~WindowApp() {
+  // The device's thread renders the world's mixer: it stops before SDL goes.
+  if (Audio* audio = _world.FindSystem<Audio>()) audio->AttachDevice(nullptr);
   _debugPanel.reset();
   _multisampleTarget.reset();
   _renderer.reset();
@@ -172,11 +176,22 @@ void WindowApp::Open() {
   _debugPanel = std::make_unique<WindowDebugPanel>(_window, _glContext);
   std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   ChooseMultisampling(glRenderer);
+  if (_settings.audio) OpenAudio();
   Logger::Message(fmt::format("window {}x{} (drawable {}x{}), {}, multisampling {}", _windowWidth, _windowHeight,
                               _drawableWidth, _drawableHeight, glRenderer,
                               _multisampled ? fmt::format("{}x offscreen", _multisampleTarget->Samples())
                               : !_settings.multisample ? std::string("off")
                                                        : std::string("off (software rasteriser)")));
+}
+
+void WindowApp::OpenAudio() {
+  Audio& audio = Audio::Of(_world);
+  std::string why;
+  auto device = OpenSdlAudioDevice(audio.GetMixer(), Audio::kDeviceBufferFrames, why);
+  if (device)
+    audio.AttachDevice(std::move(device));
+  else
+    Audio::ReportSilent(why);
 }
 
 void WindowApp::ChooseMultisampling(const std::string& glRenderer) {

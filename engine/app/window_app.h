@@ -36,6 +36,8 @@ struct WindowAppSettings {
   // samples a pixel took about half of llvmpipe's frame), unless multisampleOnSoftware is set.
   bool multisample = true;
   bool multisampleOnSoftware = false;
+  // Opens the default sound output for the world's mixer; without one the game runs silent.
+  bool audio = true;
 };
 
 struct FramePixels {
@@ -98,6 +100,7 @@ class WindowApp {
   void HandleQuit();
   void UpdateDrawableSize();
   void ChooseMultisampling(const std::string& glRenderer);
+  void OpenAudio();
   // Hands the world's target frame rate and vsync count to the pacing and the driver when they
   // differ from what was applied last.
   void ApplyFrameSettings();

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -164,6 +166,28 @@ TEST_F(AnimatorTest, TableIsSharedAndItsDefaultStatePlaysFirst) {
   EXPECT_FLOAT_EQ(animator.GetCurrentStateInfo().normalizedTime, 0.1f);
   EXPECT_EQ(second.GetCurrentStateInfo().name, "Hide");
   EXPECT_FLOAT_EQ(second.GetCurrentStateInfo().normalizedTime, 0.2f);
+}
+
+// Listeners (the game's sound) hear each play in the call that made it, and nothing for a play
+// that was refused or for the default state an animator wakes up in.
+TEST_F(AnimatorTest, OnPlayReportsEachPlayAtOnceButNotTheDefaultState) {
+  auto table = std::make_shared<AnimatorController>(*controller);
+  table->defaultState = "Pulse";
+  animator.controller = table;
+  std::vector<std::string> heard;
+  Disposable subscription =
+      animator.OnPlay().Subscribe([&](const AnimatorPlayed& p) { heard.push_back(p.state + "@" + std::to_string(p.layer)); });
+  runner.RunFrames(2);
+  EXPECT_EQ(heard, std::vector<std::string>{});
+  animator.Play("Show");
+  EXPECT_EQ(heard, std::vector<std::string>{"Show@0"});
+  {
+    LogCapture quiet;
+    animator.Play("Shwo");
+  }
+  animator.Play("Hide", 1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Show@0", "Hide@1"}));
+  subscription.Dispose();
 }
 
 TEST_F(AnimatorTest, HigherLayersWinWhereTheyOverlap) {
