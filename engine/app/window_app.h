@@ -120,8 +120,8 @@ class WindowApp {
   int _appliedFrameRate = 0;
   std::optional<int> _appliedVSyncCount;  // none until the window has a context
   bool _swapControlRefused = false;       // said once, not at every change
-  bool _redrawPending = true;   // exposed, resized or shown since the last present
-  double _sinceLastPresent = 0;  // seconds of frame time
+  bool _redrawPending = true;             // exposed, resized or shown since the last present
+  double _sinceLastPresent = 0;           // seconds of frame time
   uint64_t _framesPresented = 0;
   std::string _presentedScene;  // the scene of the last presented frame, to log each scene's first
   int _drawableWidth = 0, _drawableHeight = 0;

@@ -16,7 +16,8 @@ std::atomic<bool> g_silenceReported{false};
 
 Audio::Audio(World& world) : _world(world) {
   ApplicationEvents& events = ApplicationEvents::Of(world);
-  _subscriptions.Add(events.OnPause().Subscribe([this](const bool& paused) { SetPaused(AudioPause::Application, paused); }));
+  _subscriptions.Add(
+      events.OnPause().Subscribe([this](const bool& paused) { SetPaused(AudioPause::Application, paused); }));
   _subscriptions.Add(events.OnQuit().Subscribe([this](const Unit&) {
     // Quitting stops the sound at once; nothing new starts while the last frames run.
     _quit = true;

@@ -176,7 +176,8 @@ void Mixer::MixMusic(float* out, int frames) {
   Music& m = *_music;
   const std::vector<float>& s = m.clip->samples;
   const double size = static_cast<double>(s.size());
-  bool ducking = std::any_of(_voices.begin(), _voices.end(), [](const Voice& v) { return v.ducksMusic && !v.stopping; });
+  bool ducking =
+      std::any_of(_voices.begin(), _voices.end(), [](const Voice& v) { return v.ducksMusic && !v.stopping; });
   const float duckTarget = ducking ? kDuckLevel : 1.0f;
   const float duckStep = (1.0f - kDuckLevel) / (kDuckSeconds * static_cast<float>(_sampleRate));
   for (int i = 0; i < frames; ++i) {
@@ -206,7 +207,8 @@ void Mixer::Limit(float* mono, int frames) {
   if (allowed < _limiterGain)
     _limiterGain = allowed;
   else
-    _limiterGain = std::min(allowed, _limiterGain + kLimiterReleasePerSecond * static_cast<float>(frames) / _sampleRate);
+    _limiterGain =
+        std::min(allowed, _limiterGain + kLimiterReleasePerSecond * static_cast<float>(frames) / _sampleRate);
   const float gain = _limiterGain * _masterVolume;
   for (int i = 0; i < frames; ++i) mono[i] *= gain;
 }

@@ -81,8 +81,8 @@ class Mixer {
     double position = 0;  // in clip samples
     double step = 1;      // clip samples per output frame
     float volume = 1;
-    float gain = 1;       // fade in and out
-    float gainStep = 0;   // per frame
+    float gain = 1;      // fade in and out
+    float gainStep = 0;  // per frame
     bool loop = false;
     bool ducksMusic = false;
     bool stopping = false;

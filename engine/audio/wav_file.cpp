@@ -12,9 +12,7 @@ uint32_t ReadU32(std::span<const uint8_t> b, size_t at) {
   return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
          static_cast<uint32_t>(b[at + 3]) << 24;
 }
-uint16_t ReadU16(std::span<const uint8_t> b, size_t at) {
-  return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
+uint16_t ReadU16(std::span<const uint8_t> b, size_t at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); }
 void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
@@ -59,7 +57,8 @@ AudioClip DecodeWav(std::span<const uint8_t> bytes, const std::string& name) {
   if (!haveFormat) throw fail("no format chunk");
   if (!haveData) throw fail("no data chunk");
   if (bits != 16) throw fail("only 16-bit samples are read (" + std::to_string(bits) + "-bit)");
-  if (channels != 1 && channels != 2) throw fail("only mono or stereo is read (" + std::to_string(channels) + " channels)");
+  if (channels != 1 && channels != 2)
+    throw fail("only mono or stereo is read (" + std::to_string(channels) + " channels)");
   if (rate < 8000 || rate > kMaxSampleRate) throw fail("sample rate " + std::to_string(rate) + " is out of range");
 
   AudioClip clip;

@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <unistd.h>
 
 namespace engine {
 namespace {
@@ -118,7 +118,8 @@ TEST_F(AudioTest, AClipIsReadOnceAndABadFileIsRefusedByName) {
   const float samples[] = {0.0f, 0.5f, -0.5f};
   {
     auto bytes = EncodeWav(samples, 22050);
-    std::ofstream(folder / "tap.wav", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(folder / "tap.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     std::ofstream(folder / "bad.wav", std::ios::binary) << "RIFF....not a wave";
   }
   AudioClipPtr first = audio.Load(folder / "tap.wav");

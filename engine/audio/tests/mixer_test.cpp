@@ -47,7 +47,10 @@ TEST(MixerTest, AClipLastsItsLengthOverThePitchAtAnyFileRate) {
     int expectedFrames;
   };
   const Case cases[] = {
-      {4800, 48000, 1.0f, 4800}, {2205, 22050, 1.0f, 4800}, {4800, 48000, 2.0f, 2400}, {2400, 24000, 0.5f, 9600},
+      {4800, 48000, 1.0f, 4800},
+      {2205, 22050, 1.0f, 4800},
+      {4800, 48000, 2.0f, 2400},
+      {2400, 24000, 0.5f, 9600},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.samples << " samples at " << c.rate << " Hz, pitch " << c.pitch);
