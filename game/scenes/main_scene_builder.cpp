@@ -14,6 +14,7 @@
 #include "game/scenes/lot_camera.h"
 #include "game/scenes/result_screens_builder.h"
 #include "game/scenes/reward_ui_builder.h"
+#include "game/scenes/sound_director.h"
 #include "game/scenes/ui_builder.h"
 #include "game/ui/confetti_effect.h"
 #include "game/ui/fps_display.h"
@@ -61,8 +62,10 @@ Main::GameUI& BuildGameScreen(engine::World& world, engine::SceneObject& parent,
   // its siblings, and the bubble after the layer must still draw above it.
   auto& buttons = Stretched(world, "Power-ups", screen).GetSceneObject();
   const engine::Vec2 corner{1, 0};
-  gameUI._searchUI = engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[0], corner, {-370, 190}));
-  gameUI._undoUI = engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[1], corner, {-150, 190}));
+  gameUI._searchUI =
+      engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[0], corner, {-370, 190}));
+  gameUI._undoUI =
+      engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[1], corner, {-150, 190}));
   gameUI._powerUpsTutorialUI =
       engine::Ref<Main::PowerUpsTutorialUI>(BuildPowerUpsTutorial(world, screen, powerUps->All(), corner));
   BuildTutorialMessage(world, screen, game);
@@ -81,7 +84,8 @@ void BuildFrameRateLabel(engine::World& world, engine::SceneObject& parent) {
 void BuildMainScene(engine::World& world) {
   Main::RegisterGameLayers();
   CreateLotCamera(world);
-  world.CreateObject("Particle Provider").AddComponent<Wirra::Game::ParticleProvider>(ParticleEffects::EmotionParticleInfos());
+  world.CreateObject("Particle Provider")
+      .AddComponent<Wirra::Game::ParticleProvider>(ParticleEffects::EmotionParticleInfos());
 
   auto powerUps = PowerUpsData::Load();
   std::shared_ptr<const LevelMaster> levels;
@@ -103,7 +107,8 @@ void BuildMainScene(engine::World& world) {
   auto& canvas = world.CreateObject("Screens");
   canvas.AddComponent<engine::Canvas>();
   auto& safeArea = Stretched(world, "Safe Area", canvas);
-  safeArea.GetSceneObject().AddComponent<Wirra::Game::SafeAreaFitter>().safeAreaContent = engine::Ref<engine::LayoutRect>(safeArea);
+  safeArea.GetSceneObject().AddComponent<Wirra::Game::SafeAreaFitter>().safeAreaContent =
+      engine::Ref<engine::LayoutRect>(safeArea);
   auto& root = safeArea.GetSceneObject();
 
   game._gameUI = engine::Ref<Main::GameUI>(BuildGameScreen(world, root, game, powerUps));
@@ -127,6 +132,7 @@ void BuildMainScene(engine::World& world) {
   auto& mainScene = world.CreateObject("Main Scene").AddComponent<Main::MainScene>();
   mainScene._game = engine::Ref<Main::Game>(game);
   mainScene._home = engine::Ref<Main::Home>(home);
+  world.CreateObject("Sound").AddComponent<Main::SoundDirector>()._game = engine::Ref<Main::Game>(game);
 }
 
 }  // namespace Velmora::Scenes
