@@ -20,6 +20,9 @@ void PutU16(std::vector<uint8_t>& out, uint16_t v) {
   out.push_back(static_cast<uint8_t>(v));
   out.push_back(static_cast<uint8_t>(v >> 8));
 }
+void PutTag(std::vector<uint8_t>& out, const char* tag) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
+}
 bool Tag(std::span<const uint8_t> b, size_t at, const char* tag) { return std::equal(tag, tag + 4, b.begin() + at); }
 
 // Far above any sound of the game, low enough that a lying header cannot make us allocate much.
@@ -90,9 +93,10 @@ std::vector<uint8_t> EncodeWav(std::span<const float> samples, int sampleRate) {
   const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
   std::vector<uint8_t> out;
   out.reserve(44 + dataBytes);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
+  PutTag(out, "RIFF");
   PutU32(out, 36 + dataBytes);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+  PutTag(out, "WAVE");
+  PutTag(out, "fmt ");
   PutU32(out, 16);
   PutU16(out, 1);  // PCM
   PutU16(out, 1);  // mono
@@ -100,7 +104,7 @@ std::vector<uint8_t> EncodeWav(std::span<const float> samples, int sampleRate) {
   PutU32(out, static_cast<uint32_t>(sampleRate) * 2);
   PutU16(out, 2);
   PutU16(out, 16);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
+  PutTag(out, "data");
   PutU32(out, dataBytes);
   for (float s : samples) {
     float clamped = std::clamp(s, -1.0f, 1.0f);
