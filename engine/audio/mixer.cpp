@@ -148,6 +148,23 @@ float Mixer::PeakOut() const {
 void Mixer::MixVoice(Voice& v, float* out, int frames) {
   const std::vector<float>& s = v.clip->samples;
   const double size = static_cast<double>(s.size());
+  if (!out) {
+    // Nothing to hear: jump to where the block leaves the voice instead of walking it.
+    if (v.gainStep != 0) {
+      v.gain = std::clamp(v.gain + v.gainStep * static_cast<float>(frames), 0.0f, 1.0f);
+      if (v.gain >= 1.0f && v.gainStep > 0) v.gainStep = 0;
+    }
+    v.position += v.step * frames;
+    if (v.position >= size) {
+      if (!v.loop) {
+        v.gain = 0;
+        v.stopping = true;
+      } else {
+        v.position = std::fmod(v.position, size);
+      }
+    }
+    return;
+  }
   for (int i = 0; i < frames; ++i) {
     if (v.position >= size) {
       if (!v.loop) {
@@ -164,6 +181,11 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
       out[i] += (a + (b - a) * frac) * v.volume * v.gain;
     }
     v.position += v.step;
+    if (!v.loop && v.position >= size) {
+      v.gain = 0;
+      v.stopping = true;
+      return;
+    }
     if (v.gainStep != 0) {
       v.gain = std::clamp(v.gain + v.gainStep, 0.0f, 1.0f);
       if (v.gain >= 1.0f && v.gainStep > 0) v.gainStep = 0;
@@ -180,6 +202,16 @@ void Mixer::MixMusic(float* out, int frames) {
       std::any_of(_voices.begin(), _voices.end(), [](const Voice& v) { return v.ducksMusic && !v.stopping; });
   const float duckTarget = ducking ? kDuckLevel : 1.0f;
   const float duckStep = (1.0f - kDuckLevel) / (kDuckSeconds * static_cast<float>(_sampleRate));
+  if (!out) {
+    const float n = static_cast<float>(frames);
+    _duck =
+        _duck > duckTarget ? std::max(duckTarget, _duck - duckStep * n) : std::min(duckTarget, _duck + duckStep * n);
+    if (m.fadeStep > 0) m.fade = std::min(m.fadeTarget, m.fade + m.fadeStep * n);
+    if (m.fadeStep < 0) m.fade = std::max(m.fadeTarget, m.fade + m.fadeStep * n);
+    if (m.fadeStep == 0) m.fade = m.fadeTarget;
+    m.position = std::fmod(m.position + m.step * frames, size);
+    return;
+  }
   for (int i = 0; i < frames; ++i) {
     if (_duck > duckTarget) _duck = std::max(duckTarget, _duck - duckStep);
     if (_duck < duckTarget) _duck = std::min(duckTarget, _duck + duckStep);
@@ -245,7 +277,7 @@ void Mixer::Render(float* stereo, int frames) {
 void Mixer::Skip(int frames) {
   std::lock_guard lock(_mutex);
   if (_paused) return;
-  for (int done = 0; done < frames; done += kBlock) MixBlock(nullptr, std::min(kBlock, frames - done));
+  if (frames > 0) MixBlock(nullptr, frames);
 }
 
 }  // namespace engine

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iterator>
 
 namespace engine {
 namespace {
@@ -70,20 +69,28 @@ AudioClip DecodeWav(std::span<const uint8_t> bytes, const std::string& name) {
   const size_t frameBytes = 2u * channels;
   const size_t frames = data.size() / frameBytes;
   clip.samples.resize(frames);
-  for (size_t i = 0; i < frames; ++i) {
-    float sum = 0;
-    for (size_t c = 0; c < channels; ++c)
-      sum += static_cast<float>(static_cast<int16_t>(ReadU16(data, i * frameBytes + 2 * c))) / 32768.0f;
-    clip.samples[i] = sum / static_cast<float>(channels);
+  // Plain pointers: this loop is most of a start-up's sound loading.
+  const uint8_t* in = data.data();
+  float* out = clip.samples.data();
+  const float scale = 1.0f / (32768.0f * static_cast<float>(channels));
+  for (size_t i = 0; i < frames; ++i, in += frameBytes) {
+    int sum = 0;
+    for (size_t c = 0; c < channels; ++c) sum += static_cast<int16_t>(in[2 * c] | in[2 * c + 1] << 8);
+    out[i] = static_cast<float>(sum) * scale;
   }
   return clip;
 }
 
 AudioClip LoadWav(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw WavError("'" + path.string() + "': cannot open the sound file");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw WavError("'" + path.string() + "': cannot read the sound file");
+  // One read of the whole file: byte-wise reading costs more than the rest of a start-up.
+  const std::streamoff size = in.tellg();
+  if (size < 0) throw WavError("'" + path.string() + "': cannot read the sound file");
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), size))
+    throw WavError("'" + path.string() + "': cannot read the sound file");
   AudioClip clip = DecodeWav(bytes, path.string());
   clip.name = path.stem().string();
   return clip;

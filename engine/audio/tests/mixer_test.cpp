@@ -61,6 +61,29 @@ TEST(MixerTest, AClipLastsItsLengthOverThePitchAtAnyFileRate) {
   }
 }
 
+// A world with no output only skips time, a frame's worth at a time; sounds must end, fade and
+// dip just as they would have while heard.
+TEST(MixerTest, SkippingKeepsTheSameTimeAsRendering) {
+  for (const bool heard : {true, false}) {
+    SCOPED_TRACE(heard ? "rendered" : "skipped");
+    Mixer mixer(kRate);
+    VoiceId voice = mixer.Play(Clip(4800, kRate), {.pitch = 1.5f});
+    mixer.PlayMusic(Clip(kRate, kRate, 0.1f), 1.0f, 1.0f);
+    std::vector<float> buffer(2 * 1600);
+    auto frame = [&] { heard ? mixer.Render(buffer.data(), 1600) : mixer.Skip(1600); };
+    frame();
+    EXPECT_TRUE(mixer.IsPlaying(voice));
+    frame();
+    EXPECT_FALSE(mixer.IsPlaying(voice)) << "3200 frames at pitch 1.5";
+    frame();
+    EXPECT_NEAR(mixer.MusicGain(), 0.1f, 1e-3);
+    VoiceId ducking = mixer.Play(Clip(kRate, kRate, 0.0f), {.ducksMusic = true});
+    for (int i = 0; i < 6; ++i) frame();
+    EXPECT_TRUE(mixer.IsPlaying(ducking));
+    EXPECT_NEAR(mixer.MusicGain(), 0.3f * Mixer::kDuckLevel, 1e-3) << "at 0.3 of its fade, dipped";
+  }
+}
+
 TEST(MixerTest, AFullMixerGivesTheQuietestVoiceAwayAndOfEquallyQuietOnesTheOldest) {
   Mixer mixer(kRate, 4);
   auto loop = Clip(100, kRate);
