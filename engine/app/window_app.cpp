@@ -194,7 +194,9 @@ void WindowApp::Open() {
   _debugPanel = std::make_unique<WindowDebugPanel>(_window, _glContext);
   std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   ChooseMultisampling(glRenderer);
-  if (_settings.audio) OpenAudio();
+  // Opened once the first frame is on screen: asking the system for a device can take a
+  // tenth of a second (the sound server is tried first), and the first scene makes no sound.
+  _audioPending = _settings.audio;
   Logger::Message(fmt::format("window {}x{} (drawable {}x{}), {}, multisampling {}", _windowWidth, _windowHeight,
                               _drawableWidth, _drawableHeight, glRenderer,
                               _multisampled            ? fmt::format("{}x offscreen", _multisampleTarget->Samples())
@@ -365,6 +367,10 @@ bool WindowApp::RunFrame(double deltaSeconds) {
   bool panelOpen = _debugPanel && _debugPanel->IsActive();
   if (changed || panelOpen || _redrawPending || _screenshotPending || _sinceLastPresent >= kRedrawAtLeastEverySeconds)
     Present();
+  if (_audioPending && _framesPresented > 0) {
+    _audioPending = false;
+    OpenAudio();
+  }
   return true;
 }
 

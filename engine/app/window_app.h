@@ -36,7 +36,8 @@ struct WindowAppSettings {
   // samples a pixel took about half of llvmpipe's frame), unless multisampleOnSoftware is set.
   bool multisample = true;
   bool multisampleOnSoftware = false;
-  // Opens the default sound output for the world's mixer; without one the game runs silent.
+  // Opens the default sound output for the world's mixer (after the first frame is presented);
+  // without one the game runs silent.
   bool audio = true;
 };
 
@@ -117,6 +118,7 @@ class WindowApp {
   bool _quitRequested = false;
   bool _quitSent = false;
   bool _screenshotPending = false;
+  bool _audioPending = false;  // the device opens after the first presented frame
   int _appliedFrameRate = 0;
   std::optional<int> _appliedVSyncCount;  // none until the window has a context
   bool _swapControlRefused = false;       // said once, not at every change
