@@ -16,7 +16,9 @@ namespace {
 // at least this, so it passes 1.0 on its first advance.
 constexpr double kShortestClip = 1e-3;
 
-double EffectiveDuration(const AnimationClip& clip) { return std::max(static_cast<double>(clip.duration), kShortestClip); }
+double EffectiveDuration(const AnimationClip& clip) {
+  return std::max(static_cast<double>(clip.duration), kShortestClip);
+}
 
 }  // namespace
 
@@ -25,13 +27,15 @@ void Animator::Awake() { AnimatorSystem::Of(GetWorld()).Add(*this); }
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
   const std::string& owner = GetSceneObject().Name();
   if (layer < 0) {
-    Logger::Error(fmt::format("Animator on '{}': cannot play '{}' on layer {}; layers start at 0", owner, stateName, layer));
+    Logger::Error(
+        fmt::format("Animator on '{}': cannot play '{}' on layer {}; layers start at 0", owner, stateName, layer));
     return;
   }
   const AnimationClip* clip = controller ? controller->Find(stateName) : nullptr;
   if (!clip) {
-    Logger::Error(controller ? fmt::format("Animator on '{}': no state named '{}'", owner, stateName)
-                             : fmt::format("Animator on '{}': cannot play '{}', it has no state table", owner, stateName));
+    Logger::Error(controller
+                      ? fmt::format("Animator on '{}': no state named '{}'", owner, stateName)
+                      : fmt::format("Animator on '{}': cannot play '{}', it has no state table", owner, stateName));
     return;
   }
   _defaultPlayed = true;  // an explicit play replaces the default state
@@ -43,6 +47,7 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
   current.elapsed = std::max(0.0, static_cast<double>(normalizedTime) * EffectiveDuration(*clip));
   Bind(current);
   if (IsActiveAndEnabled()) Apply(current);
+  if (!_startingDefault) _onPlay.OnNext(AnimatorPlayed{current.state, layer});
 }
 
 AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
@@ -57,7 +62,11 @@ void Animator::Advance(double seconds) {
   if (!_defaultPlayed) {
     _defaultPlayed = true;
     bool idle = _layers.empty() || !_layers[0].clip;
-    if (idle && controller && !controller->defaultState.empty()) Play(controller->defaultState);
+    if (idle && controller && !controller->defaultState.empty()) {
+      _startingDefault = true;
+      Play(controller->defaultState);
+      _startingDefault = false;
+    }
   }
   for (Layer& layer : _layers) {
     if (!layer.clip) continue;
@@ -92,16 +101,18 @@ void Animator::Bind(Layer& layer) {
     SceneObject* target = ResolveTarget(track.target);
     const AnimationBinder* binder = AnimationProperties::Find(track.property);
     if (!target) {
-      WarnOnce("target " + track.target, fmt::format("Animator on '{}': state '{}' animates '{}', which is not under it; "
-                                                     "that track is skipped",
-                                                     owner, layer.state, track.target));
+      WarnOnce("target " + track.target,
+               fmt::format("Animator on '{}': state '{}' animates '{}', which is not under it; "
+                           "that track is skipped",
+                           owner, layer.state, track.target));
       continue;
     }
     if (!binder) {
-      WarnOnce("property " + track.property,
-               fmt::format("Animator on '{}': no animatable property named '{}' (state '{}', target '{}'); that track is "
-                           "skipped",
-                           owner, track.property, layer.state, track.target));
+      WarnOnce(
+          "property " + track.property,
+          fmt::format("Animator on '{}': no animatable property named '{}' (state '{}', target '{}'); that track is "
+                      "skipped",
+                      owner, track.property, layer.state, track.target));
       continue;
     }
     layer.bindings.push_back({Ref<SceneObject>(target), binder, &track});

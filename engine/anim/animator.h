@@ -14,6 +14,7 @@
 #include "engine/anim/animator_controller.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/rx/subject.h"
 
 #include <memory>
 #include <set>
@@ -34,6 +35,11 @@ struct AnimatorStateInfo {
   bool IsName(std::string_view stateName) const { return !name.empty() && name == stateName; }
 };
 
+struct AnimatorPlayed {
+  std::string state;
+  int layer = 0;
+};
+
 class Animator : public Component {
  public:
   std::shared_ptr<const AnimatorController> controller;
@@ -47,6 +53,9 @@ class Animator : public Component {
   void Play(std::string_view stateName, int layer = 0, float normalizedTime = 0);
   AnimatorStateInfo GetCurrentStateInfo(int layer = 0) const;
   bool HasState(std::string_view stateName) const { return controller && controller->Find(stateName); }
+  // Each successful Play, in the call itself (so a listener hears it in the frame it happened);
+  // the default state an animator starts in is not a play.
+  Observable<AnimatorPlayed> OnPlay() const { return _onPlay.AsObservable(); }
 
   // Advances every layer by `seconds` (before speed) and applies the pose; the frame's animation
   // step calls this.
@@ -78,6 +87,8 @@ class Animator : public Component {
   std::vector<Layer> _layers;
   std::set<std::string> _warned;
   bool _defaultPlayed = false;
+  bool _startingDefault = false;
+  Subject<AnimatorPlayed> _onPlay;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 #include "engine/app/window_app.h"
 
 #include "engine/app/window_debug_panel.h"
+#include "engine/audio/audio.h"
+#include "engine/audio/sdl_audio_device.h"
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
 #include "engine/input/input.h"
@@ -23,13 +25,13 @@
 #include <thread>
 
 #ifdef __linux__
+#include <time.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
-#include <time.h>
-#include <unistd.h>
 #endif
 
 namespace engine {
@@ -83,29 +85,47 @@ void InstallSignalHandlers() {
 
 KeyCode ToKeyCode(SDL_Keycode key) {
   if (key >= SDLK_a && key <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (key - SDLK_a));
-  if (key >= SDLK_0 && key <= SDLK_9)
-    return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - SDLK_0));
+  if (key >= SDLK_0 && key <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (key - SDLK_0));
   if (key >= SDLK_F1 && key <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (key - SDLK_F1));
   switch (key) {
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_RETURN: return KeyCode::Return;
-    case SDLK_ESCAPE: return KeyCode::Escape;
-    case SDLK_AC_BACK: return KeyCode::Escape;  // a phone's back key
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_TAB: return KeyCode::Tab;
-    case SDLK_DELETE: return KeyCode::Delete;
-    case SDLK_BACKQUOTE: return KeyCode::BackQuote;
-    case SDLK_UP: return KeyCode::UpArrow;
-    case SDLK_DOWN: return KeyCode::DownArrow;
-    case SDLK_LEFT: return KeyCode::LeftArrow;
-    case SDLK_RIGHT: return KeyCode::RightArrow;
-    case SDLK_LSHIFT: return KeyCode::LeftShift;
-    case SDLK_RSHIFT: return KeyCode::RightShift;
-    case SDLK_LCTRL: return KeyCode::LeftControl;
-    case SDLK_RCTRL: return KeyCode::RightControl;
-    case SDLK_LALT: return KeyCode::LeftAlt;
-    case SDLK_RALT: return KeyCode::RightAlt;
-    default: return KeyCode::None;
+    case SDLK_SPACE:
+      return KeyCode::Space;
+    case SDLK_RETURN:
+      return KeyCode::Return;
+    case SDLK_ESCAPE:
+      return KeyCode::Escape;
+    case SDLK_AC_BACK:  // a phone's back key
+      return KeyCode::Escape;
+    case SDLK_BACKSPACE:
+      return KeyCode::Backspace;
+    case SDLK_TAB:
+      return KeyCode::Tab;
+    case SDLK_DELETE:
+      return KeyCode::Delete;
+    case SDLK_BACKQUOTE:
+      return KeyCode::BackQuote;
+    case SDLK_UP:
+      return KeyCode::UpArrow;
+    case SDLK_DOWN:
+      return KeyCode::DownArrow;
+    case SDLK_LEFT:
+      return KeyCode::LeftArrow;
+    case SDLK_RIGHT:
+      return KeyCode::RightArrow;
+    case SDLK_LSHIFT:
+      return KeyCode::LeftShift;
+    case SDLK_RSHIFT:
+      return KeyCode::RightShift;
+    case SDLK_LCTRL:
+      return KeyCode::LeftControl;
+    case SDLK_RCTRL:
+      return KeyCode::RightControl;
+    case SDLK_LALT:
+      return KeyCode::LeftAlt;
+    case SDLK_RALT:
+      return KeyCode::RightAlt;
+    default:
+      return KeyCode::None;
   }
 }
 
@@ -128,6 +148,8 @@ void WindowApp::UseSystemDataFolder(const std::string& organisation, const std::
 WindowApp::WindowApp(WindowAppSettings settings) : _settings(std::move(settings)) {}
 
 WindowApp::~WindowApp() {
+  // The device's thread renders the world's mixer: it stops before SDL goes.
+  if (Audio* audio = _world.FindSystem<Audio>()) audio->AttachDevice(nullptr);
   _debugPanel.reset();
   _multisampleTarget.reset();
   _renderer.reset();
@@ -141,7 +163,8 @@ void WindowApp::Open() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Touches arrive as touches; synthesized mouse events would double every tap.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
   InstallSignalHandlers();
 
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -173,11 +196,24 @@ void WindowApp::Open() {
   _debugPanel = std::make_unique<WindowDebugPanel>(_window, _glContext);
   std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   ChooseMultisampling(glRenderer);
+  // Opened once the first frame is on screen: asking the system for a device can take a
+  // tenth of a second (the sound server is tried first), and the first scene makes no sound.
+  _audioPending = _settings.audio;
   Logger::Message(fmt::format("window {}x{} (drawable {}x{}), {}, multisampling {}", _windowWidth, _windowHeight,
                               _drawableWidth, _drawableHeight, glRenderer,
-                              _multisampled ? fmt::format("{}x offscreen", _multisampleTarget->Samples())
+                              _multisampled            ? fmt::format("{}x offscreen", _multisampleTarget->Samples())
                               : !_settings.multisample ? std::string("off")
                                                        : std::string("off (software rasteriser)")));
+}
+
+void WindowApp::OpenAudio() {
+  Audio& audio = Audio::Of(_world);
+  std::string why;
+  auto device = OpenSdlAudioDevice(audio.GetMixer(), Audio::kDeviceBufferFrames, why);
+  if (device)
+    audio.AttachDevice(std::move(device));
+  else
+    Audio::ReportSilent(why);
 }
 
 void WindowApp::ChooseMultisampling(const std::string& glRenderer) {
@@ -212,7 +248,8 @@ void WindowApp::UpdateDrawableSize() {
   auto* window = static_cast<SDL_Window*>(_window);
   SDL_GetWindowSize(window, &_windowWidth, &_windowHeight);
   SDL_GL_GetDrawableSize(window, &_drawableWidth, &_drawableHeight);
-  if (_drawableWidth != Screen::Width() || _drawableHeight != Screen::Height()) Screen::SetSize(_drawableWidth, _drawableHeight);
+  if (_drawableWidth != Screen::Width() || _drawableHeight != Screen::Height())
+    Screen::SetSize(_drawableWidth, _drawableHeight);
 }
 
 Vec2 WindowApp::WindowToScreen(float x, float y) const {
@@ -234,26 +271,41 @@ void WindowApp::PumpEvents() {
       if (consumed) continue;
     }
     switch (e.type) {
-      case SDL_QUIT: _quitRequested = true; break;
-      case SDL_APP_WILLENTERBACKGROUND: app.SendPause(true); break;
-      case SDL_APP_DIDENTERFOREGROUND: app.SendPause(false); break;
+      case SDL_QUIT:
+        _quitRequested = true;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        app.SendPause(true);
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        app.SendPause(false);
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_FOCUS_LOST: app.SendPause(true); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            app.SendPause(true);
+            break;
           case SDL_WINDOWEVENT_RESTORED:
             _redrawPending = true;
             app.SendPause(false);
             break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED: app.SendPause(false); break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            app.SendPause(false);
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
             UpdateDrawableSize();
             _redrawPending = true;
             break;
           case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SHOWN: _redrawPending = true; break;
-          case SDL_WINDOWEVENT_CLOSE: _quitRequested = true; break;
-          default: break;
+          case SDL_WINDOWEVENT_SHOWN:
+            _redrawPending = true;
+            break;
+          case SDL_WINDOWEVENT_CLOSE:
+            _quitRequested = true;
+            break;
+          default:
+            break;
         }
         break;
       case SDL_KEYDOWN:
@@ -285,11 +337,13 @@ void WindowApp::PumpEvents() {
         PointerPhase phase = e.type == SDL_FINGERDOWN ? PointerPhase::Down
                              : e.type == SDL_FINGERUP ? PointerPhase::Up
                                                       : PointerPhase::Move;
-        Vec2 position(e.tfinger.x * static_cast<float>(_drawableWidth), (1 - e.tfinger.y) * static_cast<float>(_drawableHeight));
+        Vec2 position(e.tfinger.x * static_cast<float>(_drawableWidth),
+                      (1 - e.tfinger.y) * static_cast<float>(_drawableHeight));
         input.QueueTouch(static_cast<int>(e.tfinger.fingerId % 100), phase, position);
         break;
       }
-      default: break;
+      default:
+        break;
     }
   }
   if (g_signalQuit) _quitRequested = true;
@@ -315,6 +369,10 @@ bool WindowApp::RunFrame(double deltaSeconds) {
   bool panelOpen = _debugPanel && _debugPanel->IsActive();
   if (changed || panelOpen || _redrawPending || _screenshotPending || _sinceLastPresent >= kRedrawAtLeastEverySeconds)
     Present();
+  if (_audioPending && _framesPresented > 0) {
+    _audioPending = false;
+    OpenAudio();
+  }
   return true;
 }
 

@@ -36,6 +36,9 @@ struct WindowAppSettings {
   // samples a pixel took about half of llvmpipe's frame), unless multisampleOnSoftware is set.
   bool multisample = true;
   bool multisampleOnSoftware = false;
+  // Opens the default sound output for the world's mixer (after the first frame is presented);
+  // without one the game runs silent.
+  bool audio = true;
 };
 
 struct FramePixels {
@@ -98,6 +101,7 @@ class WindowApp {
   void HandleQuit();
   void UpdateDrawableSize();
   void ChooseMultisampling(const std::string& glRenderer);
+  void OpenAudio();
   // Hands the world's target frame rate and vsync count to the pacing and the driver when they
   // differ from what was applied last.
   void ApplyFrameSettings();
@@ -114,11 +118,12 @@ class WindowApp {
   bool _quitRequested = false;
   bool _quitSent = false;
   bool _screenshotPending = false;
+  bool _audioPending = false;  // the device opens after the first presented frame
   int _appliedFrameRate = 0;
   std::optional<int> _appliedVSyncCount;  // none until the window has a context
   bool _swapControlRefused = false;       // said once, not at every change
-  bool _redrawPending = true;   // exposed, resized or shown since the last present
-  double _sinceLastPresent = 0;  // seconds of frame time
+  bool _redrawPending = true;             // exposed, resized or shown since the last present
+  double _sinceLastPresent = 0;           // seconds of frame time
   uint64_t _framesPresented = 0;
   std::string _presentedScene;  // the scene of the last presented frame, to log each scene's first
   int _drawableWidth = 0, _drawableHeight = 0;

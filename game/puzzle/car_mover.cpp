@@ -109,6 +109,7 @@ engine::Task<bool> CarMover::Move(engine::Vec3 destination, engine::Cancellation
   tween->SetSpeedBased(true);
   tween->SetEase(engine::Ease::Linear);
   tween->SetLink(GetSceneObject());
+  _onDriveStart.OnNext();
   co_await engine::AwaitCompletion(tween, ct);
   if (!self) co_return false;
   SetCarLayer(kCarLayer);

@@ -7,6 +7,7 @@
 #include "engine/async/async.h"
 #include "engine/nav/path_agent.h"
 #include "engine/nav/seeker.h"
+#include "engine/rx/subject.h"
 #include "game/puzzle/base_car_component.h"
 
 namespace Velmora::Main {
@@ -17,6 +18,11 @@ class CarMover : public BaseCarComponent {
   engine::Task<bool> GetIsMovable(engine::Vec3 destination, engine::CancellationToken ct = {});
 
   void OnValidateCore() override;
+
+  // The car starts driving: its path was found and it sets off along it, which may be a while
+  // after the begin-move (the search, the wait for its turn). Its end of move or the car's
+  // destruction ends the drive.
+  engine::Observable<engine::Unit> OnDriveStart() const { return _onDriveStart.AsObservable(); }
 
  protected:
   void OnInitialize() override;
@@ -30,6 +36,7 @@ class CarMover : public BaseCarComponent {
 
   engine::Ref<engine::PathAgent> _ai;
   engine::Ref<engine::Seeker> _seeker;
+  engine::Subject<engine::Unit> _onDriveStart;
 };
 
 }  // namespace Velmora::Main

@@ -14,6 +14,7 @@
 #include "game/scenes/lot_camera.h"
 #include "game/scenes/result_screens_builder.h"
 #include "game/scenes/reward_ui_builder.h"
+#include "game/scenes/sound_director.h"
 #include "game/scenes/ui_builder.h"
 #include "game/ui/confetti_effect.h"
 #include "game/ui/fps_display.h"
@@ -151,6 +152,7 @@ void BuildMainScene(engine::World& world) {
   auto& mainScene = world.CreateObject("Main Scene").AddComponent<Main::MainScene>();
   mainScene._game = engine::Ref<Main::Game>(game);
   mainScene._home = engine::Ref<Main::Home>(home);
+  world.CreateObject("Sound").AddComponent<Main::SoundDirector>()._game = engine::Ref<Main::Game>(game);
 }
 
 }  // namespace Velmora::Scenes

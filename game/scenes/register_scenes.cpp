@@ -1,5 +1,5 @@
 // What the game registers with the engine before the first scene: the rules of its preference
-// keys, its scenes, the initialisers of the static facades (save data, inventory, haptics) and of
+// keys, its scenes, the initialisers of the static facades (save data, inventory, haptics, sound) and of
 // the engine-wide settings, and the testers' options that are registered once the first scene
 // has loaded.
 #include "game/scenes/register_scenes.h"
@@ -14,6 +14,7 @@
 #include "game/services/debug_options.h"
 #include "game/services/haptic_manager.h"
 #include "game/services/preference_rules.h"
+#include "game/services/sound_manager.h"
 
 namespace Velmora {
 
@@ -23,6 +24,7 @@ void RegisterScenes() {
   SaveData::RegisterInitializer();
   Main::InventoryManager::RegisterInitializer();
   Tandri::Haptics::HapticManager::RegisterInitializer();
+  SoundManager::RegisterInitializer();
   AppInitializer::RegisterInitializer();
   DebugOptions::RegisterInitializer();
   engine::World::RegisterScene(kSplashSceneName, Scenes::BuildSplashScene);

@@ -2,7 +2,7 @@
 
 #include "game/services/haptic_button.h"
 #include "game/services/haptic_manager.h"
-#include "game/services/sound_settings.h"
+#include "game/services/sound_manager.h"
 
 #include "engine/ui/panel_group.h"
 #include "game/scenes/ui_builder.h"
@@ -279,7 +279,7 @@ SettingsCanvas& BuildSettingsCanvas(engine::World& world, engine::SceneObject& p
   canvas._soundLabel = canvas._soundButton->GetSceneObject().FindChild("Label")->GetComponent<engine::Text>();
   canvas.hapticSwitch = {[] { return Tandri::Haptics::HapticManager::IsEnabled(); },
                          [](bool on) { Tandri::Haptics::HapticManager::SetIsEnabled(on); }};
-  canvas.soundSwitch = {[] { return SoundSettings::IsEnabled(); }, [](bool on) { SoundSettings::SetIsEnabled(on); }};
+  canvas.soundSwitch = {[] { return SoundManager::IsEnabled(); }, [](bool on) { SoundManager::SetIsEnabled(on); }};
   return canvas;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/tween/tweens.h"
 #include "game/kit/layout_rect_extensions.h"
 
+#include <memory>
 #include <string>
 
 namespace Tandri {
@@ -28,7 +29,15 @@ void AnimationCounterUI::Play(int num) {
     from = Current;
   }
   Current = num;
-  _tween = engine::Tweens::To<int>([from] { return from; }, [this](int value) { UpdateLabel(value); }, num, _duration);
+  auto shown = std::make_shared<int>(from);
+  _tween = engine::Tweens::To<int>([from] { return from; },
+                                   [this, shown](int value) {
+                                     UpdateLabel(value);
+                                     if (value == *shown) return;
+                                     *shown = value;
+                                     _onCountStep.OnNext(value);
+                                   },
+                                   num, _duration);
   _tween->SetLink(GetSceneObject());
 }
 

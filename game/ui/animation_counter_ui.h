@@ -5,6 +5,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/rx/subject.h"
 #include "engine/tween/tween.h"
 #include "engine/ui/text.h"
 
@@ -25,9 +26,12 @@ class AnimationCounterUI : public engine::Component {
   void Play(int num);
   // Writes num and fits the label's width when its length changed.
   void UpdateLabel(int num);
+  // Each new number a count (Play) shows on its way to its target; Set is not a count.
+  engine::Observable<int> OnCountStep() const { return _onCountStep.AsObservable(); }
 
  private:
   engine::TweenHandle _tween;
+  engine::Subject<int> _onCountStep;
 };
 
 }  // namespace Tandri

@@ -18,10 +18,12 @@ void AttractorController::Awake() {
 void AttractorController::OnDestroy() { _effectPool.reset(); }
 
 AttractorUI* AttractorController::CreateEffect() {
-  if (!_attractorUI.build) throw std::logic_error("AttractorController \"" + GetSceneObject().Name() + "\" has no effect template");
+  if (!_attractorUI.build)
+    throw std::logic_error("AttractorController \"" + GetSceneObject().Name() + "\" has no effect template");
   engine::SceneObject& instance = GetWorld().Instantiate(_attractorUI, &GetSceneObject());
   auto* effect = instance.GetComponent<AttractorUI>();
-  if (!effect) throw std::logic_error("the effect template \"" + _attractorUI.name + "\" has no AttractorUI on its root");
+  if (!effect)
+    throw std::logic_error("the effect template \"" + _attractorUI.name + "\" has no AttractorUI on its root");
   return effect;
 }
 
@@ -45,6 +47,7 @@ void AttractorController::PlayClaimAnimation(int claim, engine::Vec3 startPoint,
     effect->PlayAnimation(startPoint, endPoint, bursts.Interval() * static_cast<float>(i),
                           [this, share, arrived, completed, count, onSucked] {
                             if (onSucked) onSucked(share);
+                            _onEffectArrived.OnNext(share);
                             if (arrived && _effectPool) _effectPool->Release(*arrived);
                             if (++*completed >= count) _isPlaying = false;
                           });

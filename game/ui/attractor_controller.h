@@ -6,6 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/world.h"
+#include "engine/rx/subject.h"
 #include "game/ui/attractor_ui.h"
 #include "game/ui/particle_provider.h"
 
@@ -49,6 +50,8 @@ class AttractorController : public engine::Component {
   void PlayClaimAnimation(int claim, engine::Vec3 startPoint, engine::Vec3 endPoint, std::function<void(int)> onSucked);
   // Lands every effect still in flight at once, reporting their shares.
   void ForceCompleteClaimAnimation();
+  // Each effect as it arrives, with its share, after onSucked has heard it.
+  engine::Observable<int> OnEffectArrived() const { return _onEffectArrived.AsObservable(); }
 
  protected:
   void Awake() override;
@@ -60,6 +63,7 @@ class AttractorController : public engine::Component {
   std::unique_ptr<Wirra::Game::ObjectPool<AttractorUI>> _effectPool;
   std::vector<engine::Ref<AttractorUI>> _attractors;
   bool _isPlaying = false;
+  engine::Subject<int> _onEffectArrived;
 };
 
 }  // namespace Velmora::Main

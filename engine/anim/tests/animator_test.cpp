@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -25,7 +27,9 @@ class AnimatorTest : public ::testing::Test {
     auto table = std::make_shared<AnimatorController>();
     table->State("Show", AnimationClip(1.0f).Track("Panel", "localScale", {{0, Vec3(0)}, {1, Vec3(1)}}))
         .State("Hide", AnimationClip(0.5f).Track("Panel", "localScale", {{0, Vec3(1)}, {0.5f, Vec3(0)}}))
-        .State("Pulse", AnimationClip(1.0f, true).Track("Panel/Title", "localPosition.y", {{0, 0.0f}, {0.5f, 10.0f}, {1, 0.0f}}));
+        .State(
+            "Pulse",
+            AnimationClip(1.0f, true).Track("Panel/Title", "localPosition.y", {{0, 0.0f}, {0.5f, 10.0f}, {1, 0.0f}}));
     controller = table;
     animator.controller = controller;
   }
@@ -166,6 +170,28 @@ TEST_F(AnimatorTest, TableIsSharedAndItsDefaultStatePlaysFirst) {
   EXPECT_FLOAT_EQ(second.GetCurrentStateInfo().normalizedTime, 0.2f);
 }
 
+// Listeners (the game's sound) hear each play in the call that made it, and nothing for a play
+// that was refused or for the default state an animator wakes up in.
+TEST_F(AnimatorTest, OnPlayReportsEachPlayAtOnceButNotTheDefaultState) {
+  auto table = std::make_shared<AnimatorController>(*controller);
+  table->defaultState = "Pulse";
+  animator.controller = table;
+  std::vector<std::string> heard;
+  Disposable subscription = animator.OnPlay().Subscribe(
+      [&](const AnimatorPlayed& p) { heard.push_back(p.state + "@" + std::to_string(p.layer)); });
+  runner.RunFrames(2);
+  EXPECT_EQ(heard, std::vector<std::string>{});
+  animator.Play("Show");
+  EXPECT_EQ(heard, std::vector<std::string>{"Show@0"});
+  {
+    LogCapture quiet;
+    animator.Play("Shwo");
+  }
+  animator.Play("Hide", 1);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Show@0", "Hide@1"}));
+  subscription.Dispose();
+}
+
 TEST_F(AnimatorTest, HigherLayersWinWhereTheyOverlap) {
   animator.Play("Show", 0, 0.5f);
   animator.Play("Hide", 1, 0.0f);
@@ -181,9 +207,11 @@ TEST(AnimationTrackTest, InterpolatesByTheTracksMode) {
     float time, expected;
   };
   const Case cases[] = {
-      {KeyInterpolation::Linear, -1, 0},    {KeyInterpolation::Linear, 0.5f, 5},    {KeyInterpolation::Linear, 1.5f, 5},
-      {KeyInterpolation::Linear, 3, 0},     {KeyInterpolation::Smooth, 0.25f, 1.5625f}, {KeyInterpolation::Smooth, 0.5f, 5},
-      {KeyInterpolation::Step, 0.99f, 0},   {KeyInterpolation::Step, 1, 10},        {KeyInterpolation::Step, 1.5f, 10},
+      {KeyInterpolation::Linear, -1, 0},          {KeyInterpolation::Linear, 0.5f, 5},
+      {KeyInterpolation::Linear, 1.5f, 5},        {KeyInterpolation::Linear, 3, 0},
+      {KeyInterpolation::Smooth, 0.25f, 1.5625f}, {KeyInterpolation::Smooth, 0.5f, 5},
+      {KeyInterpolation::Step, 0.99f, 0},         {KeyInterpolation::Step, 1, 10},
+      {KeyInterpolation::Step, 1.5f, 10},
   };
   for (const Case& c : cases) {
     AnimationClip clip(2);
@@ -211,7 +239,8 @@ TEST(AnimatorUiPropertiesTest, PanelGroupOpacityIsDrivenByAState) {
   auto& group = screen.AddComponent<engine::PanelGroup>();
   auto& animator = screen.AddComponent<engine::Animator>();
   auto controller = std::make_shared<engine::AnimatorController>();
-  controller->State("Show", engine::AnimationClip(0.5f, false).Track("", "PanelGroup.alpha", {{0.0f, 0.0f}, {0.5f, 1.0f}}));
+  controller->State("Show",
+                    engine::AnimationClip(0.5f, false).Track("", "PanelGroup.alpha", {{0.0f, 0.0f}, {0.5f, 1.0f}}));
   animator.controller = controller;
   animator.Play("Show");
   runner.RunFrames(15);

@@ -1,7 +1,7 @@
 // Pause and settings over a running level, by taps (and the Escape key) on the real scene "Main".
 #include "game/scenes/tests/main_scene_fixture.h"
 
-#include "game/services/sound_settings.h"
+#include "game/services/sound_manager.h"
 #include "game/ui/pause_canvas.h"
 #include "game/ui/settings_canvas.h"
 #include "game/ui/stuck_prompt_ui.h"
@@ -75,7 +75,7 @@ TEST_F(PauseTest, TheSettingsSwitchesWorkAndSurviveARestartAndHomeLeavesTheLevel
   player->Tap(*Settings()._soundButton.Get());
   EXPECT_EQ(Settings()._hapticLabel->GetText(), "Haptics: Off");
   EXPECT_EQ(Settings()._soundLabel->GetText(), "Sound: Off");
-  EXPECT_FALSE(SoundSettings::IsEnabled());
+  EXPECT_FALSE(SoundManager::IsEnabled());
 
   // Home leaves the level as a retry does: reported as failed, nothing recorded, home shown.
   player->Tap(*Settings()._homeButton.Get());
@@ -93,7 +93,7 @@ TEST_F(PauseTest, TheSettingsSwitchesWorkAndSurviveARestartAndHomeLeavesTheLevel
   engine::sdk::HapticsPlayer::Reset();
   Launch();
   EXPECT_FALSE(Tandri::Haptics::HapticManager::IsEnabled());
-  EXPECT_FALSE(SoundSettings::IsEnabled());
+  EXPECT_FALSE(SoundManager::IsEnabled());
   PressPlay();
   ASSERT_TRUE(player->PlaySolution(Levels()[0]));
   ASSERT_TRUE(runner->RunUntil([&] { return CompleteScreen()._animator->GetCurrentStateInfo().IsName("Show"); }, 120));

@@ -11,6 +11,7 @@
 #include "game/services/game_analytics_sdk.h"
 #include "game/services/haptic_manager.h"
 #include "game/services/max_sdk.h"
+#include "game/services/sound_manager.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -34,26 +35,29 @@ json Entry(const char* type, json value) { return {{"type", type}, {"value", std
 const std::string kMainCustomId(32, 'a'), kBackupCustomId(32, 'c');
 const std::string kMainUserId(32, 'b'), kBackupUserId(32, 'd');
 
-// Haptics off in both, so that falling back to the default (on) shows.
+// Haptics and sound off in both, so that falling back to the default (on) shows.
 json MainPreferences() {
   return {{AnalyticsManager::LevelStartKey, Entry("int", 7)},
           {AnalyticsManager::LevelCompleteKey, Entry("int", 6)},
           {GameAnalyticsSdk::CustomIdKey, Entry("string", kMainCustomId)},
           {MaxSdk::UserIdKey, Entry("string", kMainUserId)},
-          {HapticManager::IsEnabledKey, Entry("int", 0)}};
+          {HapticManager::IsEnabledKey, Entry("int", 0)},
+          {Velmora::SoundManager::IsEnabledKey, Entry("int", 0)}};
 }
 json BackupPreferences() {
   return {{AnalyticsManager::LevelStartKey, Entry("int", 5)},
           {AnalyticsManager::LevelCompleteKey, Entry("int", 4)},
           {GameAnalyticsSdk::CustomIdKey, Entry("string", kBackupCustomId)},
           {MaxSdk::UserIdKey, Entry("string", kBackupUserId)},
-          {HapticManager::IsEnabledKey, Entry("int", 0)}};
+          {HapticManager::IsEnabledKey, Entry("int", 0)},
+          {Velmora::SoundManager::IsEnabledKey, Entry("int", 0)}};
 }
 
 // A key as its owner reads it.
 std::string Read(const std::string& key) {
   auto& preferences = engine::Preferences();
   if (key == HapticManager::IsEnabledKey) return HapticManager::IsEnabled() ? "on" : "off";
+  if (key == Velmora::SoundManager::IsEnabledKey) return Velmora::SoundManager::IsEnabled() ? "on" : "off";
   if (key == AnalyticsManager::LevelStartKey || key == AnalyticsManager::LevelCompleteKey)
     return std::to_string(preferences.GetInt(key, 0));
   return preferences.GetString(key);
@@ -91,6 +95,9 @@ TEST_F(PreferenceRulesTest, ADamagedKeyFallsBackToTheBackupOrItsDefault) {
       {HapticManager::IsEnabledKey, "wrong type", Entry("string", "0"), "off", "on"},
       {HapticManager::IsEnabledKey, "out of range", Entry("int", 2), "off", "on"},
       {HapticManager::IsEnabledKey, "missing", std::nullopt, "on", "on"},
+      {Velmora::SoundManager::IsEnabledKey, "wrong type", Entry("float", 0.0), "off", "on"},
+      {Velmora::SoundManager::IsEnabledKey, "out of range", Entry("int", -1), "off", "on"},
+      {Velmora::SoundManager::IsEnabledKey, "missing", std::nullopt, "on", "on"},
   };
   for (const Case& c : cases) {
     for (const bool withBackup : {true, false}) {
@@ -116,9 +123,8 @@ TEST_F(PreferenceRulesTest, ADamagedKeyFallsBackToTheBackupOrItsDefault) {
       for (const auto& [key, entry] : main.items()) {
         if (key == c.key) continue;
         const json& value = entry["value"];
-        const std::string expected = key == HapticManager::IsEnabledKey ? "off"
-                                     : value.is_string()                ? value.get<std::string>()
-                                                                        : value.dump();
+        const bool isSwitch = key == HapticManager::IsEnabledKey || key == Velmora::SoundManager::IsEnabledKey;
+        const std::string expected = isSwitch ? "off" : value.is_string() ? value.get<std::string>() : value.dump();
         EXPECT_EQ(Read(key), expected) << key;
       }
       if (c.entry) {
