@@ -31,6 +31,7 @@ MeshData BuildMesh(const MeshRenderer& renderer) {
     case MeshKind::Cylinder: return MakeCylinder();
     case MeshKind::Plane: return MakePlane();
     case MeshKind::Sphere: return MakeSphere();
+    case MeshKind::Custom: return renderer.customMesh ? *renderer.customMesh : MeshData{};
   }
   return MakeBox();
 }
@@ -102,6 +103,7 @@ bool Renderer::Prepare(World& world, int width, int height) {
     _frame.cameras.push_back(pass);
   }
   RecordUi(world);
+  ReleaseUnusedCustomMeshes();
   // Moving particles change the record anyway; a system with particles out is redrawn every
   // frame regardless, so nothing it shows can ever be missed.
   return !_drawnValid || _frame.particleCount > 0 || !(_frame == _drawn);
@@ -136,13 +138,34 @@ void Renderer::DrawPrepared() {
   ++_framesDrawn;
 }
 
+int Renderer::CustomMeshKey(const std::shared_ptr<const MeshData>& mesh) {
+  auto it = _customKeys.find(mesh.get());
+  if (it != _customKeys.end() && it->second.mesh.lock() == mesh) return it->second.key;
+  if (it != _customKeys.end()) _meshes.erase(it->second.key);  // a freed mesh's address, reused
+  int key = _nextCustomKey++;
+  _customKeys[mesh.get()] = {mesh, key};
+  return key;
+}
+
+void Renderer::ReleaseUnusedCustomMeshes() {
+  for (auto it = _customKeys.begin(); it != _customKeys.end();) {
+    if (!it->second.mesh.expired()) {
+      ++it;
+      continue;
+    }
+    _meshes.erase(it->second.key);
+    it = _customKeys.erase(it);
+  }
+}
+
 void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::CameraPass& pass) {
   pass.firstMesh = _frame.meshes.size();
   pass.firstOutline = _frame.outlines.size();
   for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
     if (!renderer->IsActiveAndEnabled()) continue;
     if (!(camera.cullingMask & (1u << renderer->GetSceneObject().Layer()))) continue;
-    int key = MeshKey(*renderer);
+    if (renderer->mesh == MeshKind::Custom && !renderer->customMesh) continue;
+    int key = renderer->mesh == MeshKind::Custom ? CustomMeshKey(renderer->customMesh) : MeshKey(*renderer);
     if (_meshes.find(key) == _meshes.end()) _meshes.emplace(key, GpuMesh(BuildMesh(*renderer)));
     Transform& t = renderer->GetTransform();
     FrameRecord::Mesh mesh;
@@ -170,6 +193,10 @@ void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::Cam
     _frame.outlines.push_back({key, mesh.model * glm::scale(Mat4(1), grow), renderer->outlineColor});
     ++_stats.drawCalls;
   }
+  // See-through meshes (shadows, glows, decals) go after every opaque one, so what lies under
+  // them is already drawn when they blend over it.
+  std::stable_partition(_frame.meshes.begin() + static_cast<std::ptrdiff_t>(pass.firstMesh), _frame.meshes.end(),
+                        [](const FrameRecord::Mesh& mesh) { return !mesh.blend; });
   pass.meshCount = _frame.meshes.size() - pass.firstMesh;
   pass.outlineCount = _frame.outlines.size() - pass.firstOutline;
 }

@@ -36,7 +36,8 @@ class HiddenAfterStart : public engine::Component {
 };
 
 Main::HeaderUI& BuildHeader(engine::World& world, engine::SceneObject& parent) {
-  auto& bar = Panel(world, "Header", parent, {0.5f, 1}, {1000, 170}, {0, -120}, Colors::kBar);
+  // Opaque, and the camera keeps the lot below it (kLotScreenInsets).
+  auto& bar = Panel(world, "Header", parent, {0.5f, 1}, {1000, 170}, {0, -120}, Colors::kHeader);
   auto& header = bar.GetSceneObject().AddComponent<Main::HeaderUI>();
   header._levelLabel = engine::Ref<engine::Text>(Label(world, bar.GetSceneObject(), "Level 1", 80));
   return header;
@@ -80,7 +81,7 @@ void BuildFrameRateLabel(engine::World& world, engine::SceneObject& parent) {
 
 void BuildMainScene(engine::World& world) {
   Main::RegisterGameLayers();
-  CreateLotCamera(world);
+  engine::Camera& camera = CreateLotCamera(world);
   world.CreateObject("Particle Provider").AddComponent<Wirra::Game::ParticleProvider>(ParticleEffects::EmotionParticleInfos());
 
   auto powerUps = PowerUpsData::Load();
@@ -101,7 +102,7 @@ void BuildMainScene(engine::World& world) {
 
   // Every screen sits on one panel fitted to the safe area; the curtain covers the whole screen.
   auto& canvas = world.CreateObject("Screens");
-  canvas.AddComponent<engine::Canvas>();
+  camera.GetSceneObject().GetComponent<LotFraming>()->canvas = engine::Ref<engine::Canvas>(canvas.AddComponent<engine::Canvas>());
   auto& safeArea = Stretched(world, "Safe Area", canvas);
   safeArea.GetSceneObject().AddComponent<Wirra::Game::SafeAreaFitter>().safeAreaContent = engine::Ref<engine::LayoutRect>(safeArea);
   auto& root = safeArea.GetSceneObject();

@@ -25,6 +25,7 @@ inline constexpr Vec4 kWhite{1, 1, 1, 1};
 inline constexpr Vec4 kDim{0.02f, 0.03f, 0.06f, 0.72f};
 inline constexpr Vec4 kCard{0.13f, 0.16f, 0.24f, 0.97f};
 inline constexpr Vec4 kBar{0.1f, 0.12f, 0.16f, 0.85f};
+inline constexpr Vec4 kHeader{0.11f, 0.14f, 0.2f, 1};
 inline constexpr Vec4 kAccent{0.98f, 0.62f, 0.12f, 1};
 inline constexpr Vec4 kGreen{0.25f, 0.72f, 0.36f, 1};
 inline constexpr Vec4 kSlate{0.35f, 0.4f, 0.5f, 1};
