@@ -20,18 +20,25 @@ namespace {
 // Rounded boxes share a mesh per radius step of 0.05.
 int MeshKey(const MeshRenderer& renderer) {
   int key = static_cast<int>(renderer.mesh) * 100;
-  if (renderer.mesh == MeshKind::RoundedBox) key += static_cast<int>(std::lround(std::clamp(renderer.cornerRadius, 0.0f, 0.5f) * 20));
+  if (renderer.mesh == MeshKind::RoundedBox)
+    key += static_cast<int>(std::lround(std::clamp(renderer.cornerRadius, 0.0f, 0.5f) * 20));
   return key;
 }
 
 MeshData BuildMesh(const MeshRenderer& renderer) {
   switch (renderer.mesh) {
-    case MeshKind::Box: return MakeBox();
-    case MeshKind::RoundedBox: return MakeRoundedBox(std::round(std::clamp(renderer.cornerRadius, 0.0f, 0.5f) * 20) / 20);
-    case MeshKind::Cylinder: return MakeCylinder();
-    case MeshKind::Plane: return MakePlane();
-    case MeshKind::Sphere: return MakeSphere();
-    case MeshKind::Custom: return renderer.customMesh ? *renderer.customMesh : MeshData{};
+    case MeshKind::Box:
+      return MakeBox();
+    case MeshKind::RoundedBox:
+      return MakeRoundedBox(std::round(std::clamp(renderer.cornerRadius, 0.0f, 0.5f) * 20) / 20);
+    case MeshKind::Cylinder:
+      return MakeCylinder();
+    case MeshKind::Plane:
+      return MakePlane();
+    case MeshKind::Sphere:
+      return MakeSphere();
+    case MeshKind::Custom:
+      return renderer.customMesh ? *renderer.customMesh : MeshData{};
   }
   return MakeBox();
 }

@@ -14,18 +14,21 @@ void CarFeedback::OnInitialize() {
   if (!core) return;
   engine::AddTo(core->OnBeginMove().Subscribe([this](const engine::Unit&) {
     if (CarCore* car = Core()) _target = engine::Ref<ParkingSpace>(car->CurrentParkingSpace());
-  }), *this);
+  }),
+                *this);
   engine::AddTo(core->OnMissTake().Subscribe([this](const engine::Unit&) {
     Begin(Motion::Shake);
     if (ParkingSpace* space = _target.Get())
       if (auto* mark = space->GetSceneObject().GetComponentInChildren<RefusalMark>()) mark->Show();
-  }), *this);
+  }),
+                *this);
   engine::AddTo(core->OnEndMove().Subscribe([this](const engine::Unit&) {
     CarCore* car = Core();
     if (!car || !car->GoalAchieved()) return;
     Begin(Motion::Settle);
     if (engine::ParticleSystem* sparkle = _sparkle.Get()) sparkle->Play();
-  }), *this);
+  }),
+                *this);
 }
 
 void CarFeedback::Begin(Motion motion) {
@@ -69,7 +72,8 @@ void CarFeedback::Update() {
       if (_elapsed >= kSettleSeconds) _motion = Motion::None;
       break;
     }
-    case Motion::None: break;
+    case Motion::None:
+      break;
   }
   if (_motion == Motion::None) Pose({0, 0, 0}, {0, 0, 0});
 }

@@ -24,13 +24,18 @@ CarModel Build(const LotLook& look, const CarBodyStyle& s, float length) {
   // Lower body: a side profile with the bonnet sloping down to the nose and the boot to the tail.
   const float bonnet = std::max(0.05f, s.bonnet * length), boot = std::max(0.04f, s.boot * length);
   const float tailHeight = s.bodyHeight * 0.9f;
-  mesh.Prism({{-half, clearance}, {half, clearance}, {half, s.noseHeight}, {half - bonnet, s.bodyHeight},
-              {-half + boot, s.bodyHeight}, {-half, tailHeight}},
+  mesh.Prism({{-half, clearance},
+              {half, clearance},
+              {half, s.noseHeight},
+              {half - bonnet, s.bodyHeight},
+              {-half + boot, s.bodyHeight},
+              {-half, tailHeight}},
              w, MeshBuilder::kMaterial);
 
   // Cabin: its foot on the body, its roof narrower and shorter; the windscreen leans back.
   const float top = s.bodyHeight + s.cabinHeight, inset = s.width * 0.1f;
-  const float footBack = z(s.cabinStart), footFront = z(s.cabinEnd), roofBack = z(s.roofStart), roofFront = z(s.roofEnd);
+  const float footBack = z(s.cabinStart), footFront = z(s.cabinEnd), roofBack = z(s.roofStart),
+              roofFront = z(s.roofEnd);
   mesh.Prism({{footBack, s.bodyHeight}, {footFront, s.bodyHeight}, {roofFront, top}, {roofBack, top}}, w * 0.94f,
              MeshBuilder::kMaterial, inset);
 
@@ -52,10 +57,13 @@ CarModel Build(const LotLook& look, const CarBodyStyle& s, float length) {
   };
   auto across = [&](float y) { return cw - inset * (y - s.bodyHeight) / s.cabinHeight; };
   const float sillFront = along(footFront, roofFront, sill), sillBack = along(footBack, roofBack, sill);
-  pane({{across(sill), sill, sillFront}, {-across(sill), sill, sillFront}, {-rw, top, roofFront}, {rw, top, roofFront}});
+  pane(
+      {{across(sill), sill, sillFront}, {-across(sill), sill, sillFront}, {-rw, top, roofFront}, {rw, top, roofFront}});
   pane({{across(sill), sill, sillBack}, {-across(sill), sill, sillBack}, {-rw, top, roofBack}, {rw, top, roofBack}});
   for (float side : {1.0f, -1.0f})
-    pane({{side * across(sill), sill, sillBack}, {side * across(sill), sill, sillFront}, {side * rw, top, roofFront},
+    pane({{side * across(sill), sill, sillBack},
+          {side * across(sill), sill, sillFront},
+          {side * rw, top, roofFront},
           {side * rw, top, roofBack}});
 
   // Wheels, sticking out a little from the body's sides.
@@ -96,7 +104,8 @@ const CarModel& CarModelFor(const LotLook& look, float length) {
   // Lengths a hundredth apart look the same.
   auto key = std::make_pair(&look, static_cast<int>(std::lround(length * 100)));
   auto it = built.find(key);
-  if (it == built.end()) it = built.emplace(key, Build(look, look.BodyFor(length), static_cast<float>(key.second) / 100)).first;
+  if (it == built.end())
+    it = built.emplace(key, Build(look, look.BodyFor(length), static_cast<float>(key.second) / 100)).first;
   return it->second;
 }
 

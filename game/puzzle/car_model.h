@@ -13,7 +13,7 @@ namespace Velmora::Main {
 
 struct CarModel {
   std::shared_ptr<const engine::MeshData> mesh;  // unit-sized: scale the renderer by `size`
-  engine::Vec3 size{1};                           // width, height, length of the whole car
+  engine::Vec3 size{1};                          // width, height, length of the whole car
   // The roof, in the car's frame (origin on the ground under its centre, +z its front): where
   // the number plate lies.
   engine::Vec3 roofCenter{0};

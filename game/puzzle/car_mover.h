@@ -27,7 +27,8 @@ class CarMover : public BaseCarComponent {
  private:
   engine::Task<> Move(engine::CancellationToken ct);
   // `bayAxis`: the direction the car ends squared to (either way along it), or zero for none.
-  engine::Task<bool> Move(engine::Vec3 destination, engine::CancellationToken ct, engine::Vec3 bayAxis = engine::Vec3(0));
+  engine::Task<bool> Move(engine::Vec3 destination, engine::CancellationToken ct,
+                          engine::Vec3 bayAxis = engine::Vec3(0));
   engine::Task<> Search(engine::Vec3 destination, engine::CancellationToken ct);
   void SetCarLayer(int layer);
 

@@ -1,6 +1,7 @@
 // Shows a car's state and never changes it: the car's number on its roof, the number's colour
 // and the state mesh's material (here the roof plate) by whether the car stands in its own
-// space, with an optional home marker shown alongside, and the outline while the car is selected. The roof label is kept flat, reading from above whatever the car's heading.
+// space, with an optional home marker shown alongside, and the outline while the car is selected. The roof label is
+// kept flat, reading from above whatever the car's heading.
 #pragma once
 
 #include "engine/fx/mesh_renderer.h"

@@ -48,7 +48,8 @@ bool InFrame(Vec3 p) { return std::abs(p.x) <= kFrameHalfWidth && std::abs(p.z) 
 
 // A small deterministic hash of a grid cell, 0..1.
 float Hash(int x, int z, int salt) {
-  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u ^ static_cast<uint32_t>(salt) * 83492791u;
+  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u ^
+               static_cast<uint32_t>(salt) * 83492791u;
   h ^= h >> 13;
   h *= 0x5bd1e995u;
   h ^= h >> 15;
@@ -59,7 +60,8 @@ std::vector<Vec3> RoadSamples(const std::vector<const engine::SmoothPath*>& road
   std::vector<Vec3> samples;
   for (const engine::SmoothPath* road : roads) {
     float length = road->PathLength();
-    for (float at = 0; at <= length; at += step) samples.push_back(road->EvaluatePosition(at, engine::PathUnits::Distance));
+    for (float at = 0; at <= length; at += step)
+      samples.push_back(road->EvaluatePosition(at, engine::PathUnits::Distance));
   }
   return samples;
 }
@@ -71,7 +73,8 @@ float DistanceToRoads(Vec2 p, const std::vector<Vec3>& samples) {
 }
 
 void Tree(MeshBuilder& mesh, Vec3 at, float height, const LotLook::Lot& lot, bool light) {
-  mesh.Cylinder(at + Vec3(0, height * 0.2f, 0), {0, 1, 0}, height * 0.06f, height * 0.4f, 6, MeshBuilder::Paint(lot.trunk));
+  mesh.Cylinder(at + Vec3(0, height * 0.2f, 0), {0, 1, 0}, height * 0.06f, height * 0.4f, 6,
+                MeshBuilder::Paint(lot.trunk));
   Vec4 leaves = MeshBuilder::Paint(light ? lot.leavesLight : lot.leaves);
   mesh.Ball(at + Vec3(0, height * 0.62f, 0), Vec3(height * 0.32f, height * 0.3f, height * 0.32f), leaves);
   mesh.Ball(at + Vec3(height * 0.12f, height * 0.82f, -height * 0.05f), Vec3(height * 0.22f), leaves);
@@ -121,7 +124,9 @@ std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescripti
   MeshBuilder mesh;
 
   // Asphalt, a hair under the markings.
-  mesh.Polygon({{area.min.x, -0.004f, area.min.y}, {area.min.x, -0.004f, area.max.y}, {area.max.x, -0.004f, area.max.y},
+  mesh.Polygon({{area.min.x, -0.004f, area.min.y},
+                {area.min.x, -0.004f, area.max.y},
+                {area.max.x, -0.004f, area.max.y},
                 {area.max.x, -0.004f, area.min.y}},
                MeshBuilder::Paint(lot.asphalt), false, {0, 1, 0});
 
@@ -150,7 +155,8 @@ std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescripti
   const Vec4 darkGrass = MeshBuilder::Paint(lot.grassDark);
   for (int gx = -8; gx <= 8; ++gx)
     for (int gz = -11; gz <= 12; ++gz) {
-      Vec2 p(static_cast<float>(gx) * 1.3f + (Hash(gx, gz, 1) - 0.5f) * 0.9f, static_cast<float>(gz) * 1.3f + (Hash(gx, gz, 2) - 0.5f) * 0.9f);
+      Vec2 p(static_cast<float>(gx) * 1.3f + (Hash(gx, gz, 1) - 0.5f) * 0.9f,
+             static_cast<float>(gz) * 1.3f + (Hash(gx, gz, 2) - 0.5f) * 0.9f);
       float outside = std::max({area.min.x - p.x, p.x - area.max.x, area.min.y - p.y, p.y - area.max.y});
       if (outside < 0.5f || DistanceToRoads(p, samples) < 1.0f) continue;
       float roll = Hash(gx, gz, 3);
@@ -169,7 +175,8 @@ std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescripti
   return mesh.Build();
 }
 
-std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool withRails, const LotLook& look) {
+std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool withRails,
+                                                        const LotLook& look) {
   const LotLook::Lot& lot = look.lot;
   MeshBuilder mesh;
   const float length = path.PathLength();
@@ -221,7 +228,8 @@ std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath
       for (size_t i = 0; i < frames.size(); ++i) {
         const Frame& f = frames[i];
         Vec3 foot = f.p + f.right * (edge * 0.62f) - f.up * 0.012f;
-        uint32_t a = mesh.Vertex(foot, f.right * edge, rail), b = mesh.Vertex(foot + f.up * 0.16f, f.right * edge, rail);
+        uint32_t a = mesh.Vertex(foot, f.right * edge, rail),
+                 b = mesh.Vertex(foot + f.up * 0.16f, f.right * edge, rail);
         if (i > 0) {
           mesh.Triangle(previous[0], a, b);
           mesh.Triangle(previous[0], b, previous[1]);
@@ -251,13 +259,15 @@ std::shared_ptr<const engine::MeshData> ObstacleMesh(const std::string& kind, Ve
     for (int i = 0; i < count; ++i) {
       float at = -run / 2 + run * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
       Vec3 c = alongZ ? Vec3(0, size.y * 0.95f, at) : Vec3(at, size.y * 0.95f, 0);
-      mesh.Ball(c, {tuft / 2, std::min(tuft / 2, size.y * 0.3f), tuft / 2}, MeshBuilder::Paint(i % 2 ? lot.hedgeTop : lot.hedge));
+      mesh.Ball(c, {tuft / 2, std::min(tuft / 2, size.y * 0.3f), tuft / 2},
+                MeshBuilder::Paint(i % 2 ? lot.hedgeTop : lot.hedge));
     }
   } else if (kind == "cone") {
     float r = std::min(size.x, size.z) / 2;
     mesh.Box({0, 0.03f, 0}, {size.x, 0.06f, size.z}, MeshBuilder::Paint(lot.cone));
     mesh.Cone({0, 0.06f, 0}, r * 0.75f, size.y - 0.06f, 10, MeshBuilder::Paint(lot.cone));
-    mesh.Cylinder({0, size.y * 0.55f, 0}, {0, 1, 0}, r * 0.75f * 0.5f + 0.01f, size.y * 0.12f, 10, MeshBuilder::Paint(lot.coneStripe));
+    mesh.Cylinder({0, size.y * 0.55f, 0}, {0, 1, 0}, r * 0.75f * 0.5f + 0.01f, size.y * 0.12f, 10,
+                  MeshBuilder::Paint(lot.coneStripe));
   } else {
     // A concrete block with a darker foot.
     mesh.Box({0, size.y * 0.06f, 0}, {size.x, size.y * 0.12f, size.z}, MeshBuilder::Paint(lot.block * 0.8f));

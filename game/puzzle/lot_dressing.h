@@ -36,7 +36,8 @@ std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescripti
                                                             const std::vector<const engine::SmoothPath*>& roads,
                                                             const LotLook& look);
 // The surface of one road along its path, in the path's world frame.
-std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool withRails, const LotLook& look);
+std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool withRails,
+                                                        const LotLook& look);
 // The look of an obstacle ("planter": a hedge in a stone trough, "cone", "block"), unit-sized.
 std::shared_ptr<const engine::MeshData> ObstacleMesh(const std::string& look, engine::Vec3 size, const LotLook& colors);
 

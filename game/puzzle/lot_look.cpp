@@ -8,8 +8,10 @@ namespace Velmora {
 
 engine::Vec4 ReadHexColor(const engine::JsonReader& json) {
   auto text = json.As<std::string>();
-  bool digits = std::all_of(text.begin() + (text.empty() ? 0 : 1), text.end(), [](unsigned char c) { return std::isxdigit(c); });
-  if ((text.size() != 7 && text.size() != 9) || text[0] != '#' || !digits) json.FailExpected("a colour as \"#RRGGBB\" or \"#RRGGBBAA\"");
+  bool digits =
+      std::all_of(text.begin() + (text.empty() ? 0 : 1), text.end(), [](unsigned char c) { return std::isxdigit(c); });
+  if ((text.size() != 7 && text.size() != 9) || text[0] != '#' || !digits)
+    json.FailExpected("a colour as \"#RRGGBB\" or \"#RRGGBBAA\"");
   engine::Vec4 color(1);
   for (size_t i = 0; 1 + 2 * i < text.size(); ++i)
     color[static_cast<int>(i)] = static_cast<float>(std::stoi(text.substr(1 + 2 * i, 2), nullptr, 16)) / 255.0f;
@@ -105,7 +107,9 @@ const CarBodyStyle& LotLook::BodyFor(float length) const {
   return cars.bodies.back();
 }
 
-LotLook LotLook::Load(const std::filesystem::path& relativePath) { return engine::LoadJsonAsset<LotLook>(relativePath); }
+LotLook LotLook::Load(const std::filesystem::path& relativePath) {
+  return engine::LoadJsonAsset<LotLook>(relativePath);
+}
 
 const LotLook& LotLook::Shared() {
   static const LotLook look = Load();

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 #include <glm/gtc/constants.hpp>
+#include <tuple>
 
 namespace Velmora::Main {
 
@@ -32,8 +32,10 @@ void MeshBuilder::Polygon(std::vector<Vec3> points, Vec4 paint, bool doubleSided
     auto first = static_cast<uint32_t>(_mesh.vertices.size());
     for (const Vec3& p : points) Vertex(p, n, paint);
     for (uint32_t i = 1; i + 1 < points.size(); ++i) {
-      if (side == 0) Triangle(first, first + i, first + i + 1);
-      else Triangle(first, first + i + 1, first + i);
+      if (side == 0)
+        Triangle(first, first + i, first + i + 1);
+      else
+        Triangle(first, first + i + 1, first + i);
     }
   }
 }
@@ -99,7 +101,8 @@ void MeshBuilder::Cone(Vec3 base, float radius, float height, int segments, Vec4
   for (int i = 0; i < segments; ++i) {
     float a0 = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(segments);
     float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / static_cast<float>(segments);
-    Vec3 p0 = base + Vec3(std::sin(a0), 0, std::cos(a0)) * radius, p1 = base + Vec3(std::sin(a1), 0, std::cos(a1)) * radius;
+    Vec3 p0 = base + Vec3(std::sin(a0), 0, std::cos(a0)) * radius,
+         p1 = base + Vec3(std::sin(a1), 0, std::cos(a1)) * radius;
     Polygon({p0, p1, tip}, paint);
     bottom.insert(bottom.begin(), p0);
   }
@@ -115,7 +118,8 @@ void MeshBuilder::Ball(Vec3 center, Vec3 radii, Vec4 paint) {
       Vec3 a = axes[i], b = axes[(i + 1) % 4], c = axes[cap];
       if (cap == 5) std::swap(a, b);
       Vec3 ab = a + b, bc = b + c, ca = c + a;
-      for (auto [p, q, r] : {std::tuple{a, ab, ca}, std::tuple{ab, b, bc}, std::tuple{ca, bc, c}, std::tuple{ab, bc, ca}})
+      for (auto [p, q, r] :
+           {std::tuple{a, ab, ca}, std::tuple{ab, b, bc}, std::tuple{ca, bc, c}, std::tuple{ab, bc, ca}})
         Polygon({onBall(p), onBall(r), onBall(q)}, paint);
     }
   }

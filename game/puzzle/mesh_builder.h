@@ -23,7 +23,8 @@ class MeshBuilder {
   // `outward` direction. `doubleSided` adds the back.
   void Polygon(std::vector<engine::Vec3> points, engine::Vec4 paint, bool doubleSided = false,
                engine::Vec3 outward = engine::Vec3(0));
-  void Quad(engine::Vec3 a, engine::Vec3 b, engine::Vec3 c, engine::Vec3 d, engine::Vec4 paint, bool doubleSided = false) {
+  void Quad(engine::Vec3 a, engine::Vec3 b, engine::Vec3 c, engine::Vec3 d, engine::Vec4 paint,
+            bool doubleSided = false) {
     Polygon({a, b, c, d}, paint, doubleSided);
   }
   // An axis-aligned box from its centre and size.
@@ -42,7 +43,8 @@ class MeshBuilder {
   // a soft shadow or a glow. Stretched into an ellipse by `radii` (x, z).
   void SoftDisc(engine::Vec3 center, engine::Vec2 radii, float centerOpacity, int segments, engine::Vec4 paint);
   // A flat ring in the ground plane, opaque at its middle radius and fading to both edges.
-  void SoftRing(engine::Vec3 center, engine::Vec2 innerRadii, engine::Vec2 outerRadii, int segments, engine::Vec4 paint);
+  void SoftRing(engine::Vec3 center, engine::Vec2 innerRadii, engine::Vec2 outerRadii, int segments,
+                engine::Vec4 paint);
 
   // Raw access for strips laid along a path.
   uint32_t Vertex(engine::Vec3 position, engine::Vec3 normal, engine::Vec4 paint, float opacity = 1);

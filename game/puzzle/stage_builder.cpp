@@ -9,19 +9,19 @@
 #include "game/kit/scene_object_extensions.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/car_dolly_cart.h"
+#include "game/puzzle/car_feedback.h"
 #include "game/puzzle/car_gizmos.h"
 #include "game/puzzle/car_materials.h"
+#include "game/puzzle/car_model.h"
+#include "game/puzzle/car_mover.h"
 #include "game/puzzle/car_outline.h"
 #include "game/puzzle/car_particle_player.h"
 #include "game/puzzle/car_renderer.h"
-#include "game/puzzle/car_feedback.h"
-#include "game/puzzle/car_model.h"
-#include "game/puzzle/car_mover.h"
+#include "game/puzzle/game_layers.h"
 #include "game/puzzle/lot_dressing.h"
 #include "game/puzzle/lot_look.h"
-#include "game/puzzle/refusal_mark.h"
-#include "game/puzzle/game_layers.h"
 #include "game/puzzle/parking_space.h"
+#include "game/puzzle/refusal_mark.h"
 #include "game/puzzle/road.h"
 #include "game/puzzle/stage.h"
 #include "game/puzzle/tutorial.h"
@@ -134,8 +134,8 @@ CarCore& BuildCar(World& world, SceneObject& parent, const CarDescription& d) {
   // The roof plate carries the number; its material shows whether the car stands in its own
   // space (light while it waits, dark once home, with the number's colour flipped to match).
   Vec3 plateSize(model.roofSize.x * 0.9f, 0.02f, std::min(model.roofSize.y * 0.9f, 0.66f));
-  auto& plate = Part(world, modelObject, "Roof Plate", engine::MeshKind::RoundedBox, model.roofCenter + Vec3(0, 0.01f, 0),
-                     plateSize, {1, 1, 1, 1});
+  auto& plate = Part(world, modelObject, "Roof Plate", engine::MeshKind::RoundedBox,
+                     model.roofCenter + Vec3(0, 0.01f, 0), plateSize, {1, 1, 1, 1});
   plate.cornerRadius = 0.2f;
   auto& label = world.CreateObject("Number", &modelObject);
   label.GetTransform().SetLocalPosition(model.roofCenter + Vec3(0, 0.025f, 0));
@@ -251,7 +251,8 @@ engine::SmoothPath& BuildRoad(World& world, SceneObject& parent, const RoadDescr
   object.AddComponent<Road>();
 
   // The road's surface: one strip along the path; loop roads get rails, so they read as ramps.
-  auto& surface = CustomPart(world, object, "Surface", RoadSurfaceMesh(*path, d.kind == RoadDescription::Kind::VerticalLoop, LotLook::Shared()),
+  auto& surface = CustomPart(world, object, "Surface",
+                             RoadSurfaceMesh(*path, d.kind == RoadDescription::Kind::VerticalLoop, LotLook::Shared()),
                              Vec3(0), Vec3(1), {1, 1, 1, 1});
   surface.GetTransform().SetPosition(Vec3(0));
   surface.GetTransform().SetRotation(engine::IdentityRotation());
@@ -277,7 +278,8 @@ void BuildHand(World& world, SceneObject& hand) {
   model.GetTransform().SetLocalPosition({0, 0.45f, 0});
   model.GetTransform().SetLocalEulerAngles({-70, 0, 0});
   model.GetTransform().SetLocalScale(Vec3(1.3f));
-  Part(world, model, "Palm", engine::MeshKind::RoundedBox, {0, 0.55f, 0.1f}, {0.46f, 0.5f, 0.2f}, skin).cornerRadius = 0.4f;
+  Part(world, model, "Palm", engine::MeshKind::RoundedBox, {0, 0.55f, 0.1f}, {0.46f, 0.5f, 0.2f}, skin).cornerRadius =
+      0.4f;
   Part(world, model, "Finger", engine::MeshKind::Cylinder, {0, 0.16f, 0.03f}, {0.13f, 0.42f, 0.13f}, skin);
   Part(world, model, "Tip", engine::MeshKind::Sphere, {0, -0.05f, 0.03f}, {0.14f, 0.14f, 0.14f}, skin);
   Part(world, model, "Thumb", engine::MeshKind::Cylinder, {0.24f, 0.5f, 0.12f}, {0.11f, 0.3f, 0.11f}, skin)
@@ -320,7 +322,8 @@ std::shared_ptr<const engine::ObjectTemplate> MakeStageTemplate(StageDescription
       spaceObjects[d.spaces[i].number] = &spaces.back()->GetSceneObject();
     }
     std::vector<const engine::SmoothPath*> paths;
-    for (size_t i = 0; i < d.roads.size(); ++i) paths.push_back(&BuildRoad(world, root, d.roads[i], static_cast<int>(i), carObjects));
+    for (size_t i = 0; i < d.roads.size(); ++i)
+      paths.push_back(&BuildRoad(world, root, d.roads[i], static_cast<int>(i), carObjects));
     CustomPart(world, root, "Surroundings", LotSurroundingsMesh(d, paths, look), Vec3(0), Vec3(1), {1, 1, 1, 1});
     for (const ParkedCarDescription& p : d.parked) {
       CarCore& core = BuildCar(world, root, p.car);

@@ -61,7 +61,8 @@ bool LotFraming::Frame(engine::Camera& camera, const std::vector<Vec3>& points, 
   float width = static_cast<float>(engine::Screen::Width()), height = static_cast<float>(engine::Screen::Height());
   if (points.empty() || free.width < 1 || free.height < 1 || width < 1 || height < 1) return false;
   engine::Transform& t = camera.GetTransform();
-  const Vec3 right = t.Rotation() * engine::kRight, up = t.Rotation() * engine::kUp, forward = t.Rotation() * engine::kForward;
+  const Vec3 right = t.Rotation() * engine::kRight, up = t.Rotation() * engine::kUp,
+             forward = t.Rotation() * engine::kForward;
   // The free area in normalised device coordinates, times the half-extent of the view at unit
   // depth: a point at depth z shows inside when its sideways offset lies within [lo, hi] * z.
   const float tanY = std::tan(glm::radians(camera.fieldOfView) / 2), tanX = tanY * width / height;

@@ -173,7 +173,7 @@ void BuildKeepPlayingChoice(engine::World& world, engine::SceneObject& card, Dia
   auto& cost = TextBox(world, paid.GetSceneObject(), "Cost", {180, 80}, {40, 0}, "0", 56, Colors::kGold);
 
   auto& free = UiElement(world, "Free", keepImage.GetSceneObject(), kCentre, {300, 96}, {0, -60});
-  TextBox(world, free.GetSceneObject(), "Label", {300, 96}, {0, 0}, "Free", 60, Colors::kGold);
+  TextBox(world, free.GetSceneObject(), "Label", {300, 96}, {0, 0}, "Free", 60, Colors::kWhite);
   free.GetSceneObject().SetActive(false);
 
   dialog._paid = paid.RectTransform();
