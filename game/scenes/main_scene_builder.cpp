@@ -24,6 +24,7 @@
 #include "game/ui/particle_provider.h"
 #include "game/ui/power_ups_data.h"
 #include "game/ui/safe_area_fitter.h"
+#include "game/ui/tap_nudge.h"
 
 namespace Velmora::Scenes {
 namespace {
@@ -51,6 +52,7 @@ Main::GameUI& BuildGameScreen(engine::World& world, engine::SceneObject& parent,
   area.AddComponent<engine::Image>().color = Colors::kClear;
   area.AddComponent<engine::PointerTrigger>();
   auto& input = area.AddComponent<Main::InputUI>();
+  area.AddComponent<Main::TapNudge>();
 
   auto& gameUI = screen.AddComponent<Main::GameUI>();
   gameUI._game = engine::Ref<Main::Game>(game);
