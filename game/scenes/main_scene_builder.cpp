@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_trigger.h"
 #include "game/progression/home.h"
+#include "game/progression/home_backdrop.h"
 #include "game/progression/home_ui.h"
 #include "game/progression/main_scene.h"
 #include "game/puzzle/game.h"
@@ -111,6 +112,7 @@ void BuildMainScene(engine::World& world) {
 
   game._gameUI = engine::Ref<Main::GameUI>(BuildGameScreen(world, root, game, powerUps));
   auto& homeUI = BuildHomeScreen(world, root);
+  homeUI.GetSceneObject().AddComponent<Main::HomeBackdrop>()._levelMaster = levels;
   BuildCoinCounter(world, homeUI.GetSceneObject());
   BuildCompleteCanvas(world, root);
   BuildFailCanvas(world, root);

@@ -1,5 +1,7 @@
 #include "game/scenes/result_screens_builder.h"
 
+#include "game/kit/color_contrast.h"
+
 #include "engine/ui/panel_group.h"
 #include "game/scenes/ui_builder.h"
 
@@ -59,7 +61,7 @@ engine::SceneObject& DialogCard(engine::World& world, engine::SceneObject& scree
   auto& card = Panel(world, "Card", screen, kCentre, size, {0, 0}, Colors::kCard).GetSceneObject();
   auto& band = Panel(world, "Title Band", card, {0.5f, 1}, {size.x, 170}, {0, -85}, titleColor);
   band.raycastTarget = false;
-  Label(world, band.GetSceneObject(), title, 76, Colors::kWhite, "Title");
+  Label(world, band.GetSceneObject(), title, 76, ColorContrast::ReadableOn(titleColor, Colors::kInk), "Title");
   return card;
 }
 

@@ -352,9 +352,10 @@ Main::AttractorController& BuildAttractor(engine::World& world, engine::SceneObj
 Main::HomeUI& BuildHomeScreen(engine::World& world, engine::SceneObject& parent) {
   auto& rootRect = Stretched(world, "Home Screen", parent);
   engine::SceneObject& root = rootRect.GetSceneObject();
-  root.AddComponent<engine::Image>().color = Vec4(0.05f, 0.07f, 0.12f, 0.55f);
+  // A light veil over the lot behind (the home backdrop), so the title and the button stand out.
+  root.AddComponent<engine::Image>().color = Vec4(0.05f, 0.07f, 0.12f, 0.22f);
 
-  auto& title = UiElement(world, "Title", root, {0.5f, 0.8f}, {1000, 170}, {0, 0});
+  auto& title = Panel(world, "Title", root, {0.5f, 0.8f}, {940, 200}, {0, 0}, Colors::kHeader);
   Label(world, title.GetSceneObject(), "Velmora Parking", 104, Colors::kGold);
 
   Main::MissionUI& mission = BuildMissionPanel(world, root);

@@ -23,7 +23,7 @@ namespace Colors {
 inline constexpr Vec4 kClear{0, 0, 0, 0};
 inline constexpr Vec4 kWhite{1, 1, 1, 1};
 inline constexpr Vec4 kDim{0.02f, 0.03f, 0.06f, 0.72f};
-inline constexpr Vec4 kCard{0.13f, 0.16f, 0.24f, 0.97f};
+inline constexpr Vec4 kCard{0.13f, 0.16f, 0.24f, 1};  // opaque: nothing of the lot shows through a card
 inline constexpr Vec4 kBar{0.1f, 0.12f, 0.16f, 0.85f};
 inline constexpr Vec4 kHeader{0.11f, 0.14f, 0.2f, 1};
 inline constexpr Vec4 kInk{0.09f, 0.11f, 0.15f, 1};  // dark text on bright buttons
