@@ -90,7 +90,8 @@ void BuildBusyLot(engine::World& world) {
   engine::SceneObject& stageObject = world.Instantiate(*stageTemplate);
   stageObject.GetComponent<Stage>()->Initialize();
   // One car selected: outlined.
-  stageObject.GetComponentsInChildren<CarCore>()[7]->GetSceneObject().FindChild("Model")->FindChild("Body")->GetComponent<engine::MeshRenderer>()->outline = true;
+  engine::SceneObject& selected = stageObject.GetComponentsInChildren<CarCore>()[7]->GetSceneObject();
+  selected.FindChild("Model")->FindChild("Body")->GetComponent<engine::MeshRenderer>()->outline = true;
 
   // The HUD: 25 panels, each an image with a label on it (a header, counters, buttons).
   auto& canvasObject = world.CreateObject("Canvas");

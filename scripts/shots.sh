@@ -1,7 +1,8 @@
 #!/bin/bash
 # Screenshots of the release build under Xvfb.
 # usage: shots.sh W H level outfile [delay-before-shot] [x,y clicks...]
-# level 0 = home screen (no play click). Clicks happen after the play click, 0.8 s apart.
+# level 0 = home screen (no play click). Clicks happen after the play click, CLICK_GAP (0.8) s
+# apart; the shot is taken `delay` seconds after the last one.
 W=$1; H=$2; LEVEL=$3; OUT=$4; WAIT=${5:-2.5}
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 export DISPLAY=${SHOT_DISPLAY:-:93}
@@ -16,7 +17,8 @@ WID=$(xdotool search --pid $PID | tail -1)
 xdotool windowsize $WID $W $H; sleep 0.5
 if [ "$LEVEL" -gt 0 ]; then xdotool mousemove --window $WID $((W/2)) $((H*80/100)) click 1; sleep 2.2; fi
 shift 5
-for c in "$@"; do xdotool mousemove --window $WID ${c%,*} ${c#*,} click 1; sleep 0.8; done
+first=1
+for c in "$@"; do [ $first = 1 ] || sleep ${CLICK_GAP:-0.8}; first=0; xdotool mousemove --window $WID ${c%,*} ${c#*,} click 1; done
 sleep $WAIT
 import -window $WID $OUT
 kill $PID; wait $PID 2>/dev/null; rm -rf $HOME

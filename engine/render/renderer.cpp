@@ -150,8 +150,16 @@ int Renderer::CustomMeshKey(const std::shared_ptr<const MeshData>& mesh) {
   if (it != _customKeys.end() && it->second.mesh.lock() == mesh) return it->second.key;
   if (it != _customKeys.end()) _meshes.erase(it->second.key);  // a freed mesh's address, reused
   int key = _nextCustomKey++;
+  float radius = 0;
+  for (const MeshVertex& v : mesh->vertices) radius = std::max(radius, glm::length(v.position));
   _customKeys[mesh.get()] = {mesh, key};
+  _customRadii[key] = radius;
   return key;
+}
+
+float Renderer::MeshRadius(int key) const {
+  auto it = _customRadii.find(key);
+  return it != _customRadii.end() ? it->second : 0.87f;  // the built-in meshes fit a unit cube
 }
 
 void Renderer::ReleaseUnusedCustomMeshes() {
@@ -161,6 +169,7 @@ void Renderer::ReleaseUnusedCustomMeshes() {
       continue;
     }
     _meshes.erase(it->second.key);
+    _customRadii.erase(it->second.key);
     it = _customKeys.erase(it);
   }
 }
@@ -201,9 +210,21 @@ void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::Cam
     ++_stats.drawCalls;
   }
   // See-through meshes (shadows, glows, decals) go after every opaque one, so what lies under
-  // them is already drawn when they blend over it.
-  std::stable_partition(_frame.meshes.begin() + static_cast<std::ptrdiff_t>(pass.firstMesh), _frame.meshes.end(),
-                        [](const FrameRecord::Mesh& mesh) { return !mesh.blend; });
+  // them is already drawn when they blend over it. Opaque ones go by how far they reach from the
+  // camera, nearest first, so the big ground and lot meshes come last: a pixel hidden behind
+  // something already drawn fails the depth test before it is shaded, which on a software
+  // rasteriser is most of a frame's cost.
+  auto first = _frame.meshes.begin() + static_cast<std::ptrdiff_t>(pass.firstMesh);
+  auto opaqueEnd =
+      std::stable_partition(first, _frame.meshes.end(), [](const FrameRecord::Mesh& mesh) { return !mesh.blend; });
+  const Vec3 eye = camera.GetTransform().Position();
+  auto reach = [&](const FrameRecord::Mesh& mesh) {
+    float scale = std::max(
+        {glm::length(Vec3(mesh.model[0])), glm::length(Vec3(mesh.model[1])), glm::length(Vec3(mesh.model[2]))});
+    return glm::distance(Vec3(mesh.model[3]), eye) + scale * MeshRadius(mesh.meshKey);
+  };
+  std::stable_sort(first, opaqueEnd,
+                   [&](const FrameRecord::Mesh& a, const FrameRecord::Mesh& b) { return reach(a) < reach(b); });
   pass.meshCount = _frame.meshes.size() - pass.firstMesh;
   pass.outlineCount = _frame.outlines.size() - pass.firstOutline;
 }

@@ -65,6 +65,8 @@ class Renderer {
   // Custom meshes are uploaded once per shared mesh and dropped when no renderer holds it.
   int CustomMeshKey(const std::shared_ptr<const MeshData>& mesh);
   void ReleaseUnusedCustomMeshes();
+  // How far a mesh reaches from its origin, in its own units.
+  float MeshRadius(int key) const;
   GLuint FontAtlas();
 
   GlProgram _lit, _flat, _sprite;
@@ -74,6 +76,7 @@ class Renderer {
     int key = 0;
   };
   std::map<const MeshData*, CustomMesh> _customKeys;
+  std::map<int, float> _customRadii;
   int _nextCustomKey = 1 << 20;  // past every built-in key; never reused
   std::unique_ptr<StreamBuffer> _stream;
   std::map<std::string, GLuint> _textures;

@@ -12,6 +12,8 @@ void HomeBackdrop::OnEnable() {
   lot.SetName("Home Backdrop");
   // The cars line up on their roads as they would in play; nothing else of the stage starts.
   for (Road* road : lot.GetComponentsInChildren<Road>()) road->Initialize();
+  // A teaching level's hand belongs to play, not to the backdrop.
+  if (engine::SceneObject* tutorial = lot.FindChild("Tutorial")) tutorial->SetActive(false);
   _lot = engine::Ref<engine::SceneObject>(&lot);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <glm/gtc/constants.hpp>
+#include <utility>
 
 namespace Velmora::Main {
 
@@ -14,9 +15,11 @@ void CarFeedback::OnInitialize() {
   if (!core) return;
   engine::AddTo(core->OnBeginMove().Subscribe([this](const engine::Unit&) {
     if (CarCore* car = Core()) _target = engine::Ref<ParkingSpace>(car->CurrentParkingSpace());
+    _driving = true;
   }),
                 *this);
   engine::AddTo(core->OnMissTake().Subscribe([this](const engine::Unit&) {
+    _driving = false;
     Begin(Motion::Shake);
     if (ParkingSpace* space = _target.Get())
       if (auto* mark = space->GetSceneObject().GetComponentInChildren<RefusalMark>()) mark->Show();
@@ -24,7 +27,9 @@ void CarFeedback::OnInitialize() {
                 *this);
   engine::AddTo(core->OnEndMove().Subscribe([this](const engine::Unit&) {
     CarCore* car = Core();
-    if (!car || !car->GoalAchieved()) return;
+    // Only a car that has just driven home settles: one authored as parked does not at the start.
+    bool drove = std::exchange(_driving, false);
+    if (!car || !car->GoalAchieved() || !drove) return;
     Begin(Motion::Settle);
     if (engine::ParticleSystem* sparkle = _sparkle.Get()) sparkle->Play();
   }),

@@ -36,6 +36,7 @@ class CarFeedback : public BaseCarComponent {
   engine::Ref<engine::SceneObject> _model;
   engine::Ref<engine::ParticleSystem> _sparkle;
   engine::Ref<ParkingSpace> _target;  // the space of the move under way
+  bool _driving = false;              // between a begin-move and its end or refusal
   Motion _motion = Motion::None;
   double _elapsed = 0;
 };

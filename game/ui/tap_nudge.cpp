@@ -15,15 +15,16 @@ void TapNudge::Start() {
   auto* trigger = GetSceneObject().GetComponent<engine::PointerTrigger>();
   if (!trigger) return;
   engine::Ref<TapNudge> self(this);
-  PointerTriggerExtensions::AddListener(*trigger, engine::PointerEventType::PointerDown, [self](const engine::PointerEventData& e) {
-    engine::Camera* camera = engine::Camera::Main();
-    engine::RaycastHit hit;
-    if (!self || !camera || !engine::Physics::Raycast(camera->ScreenPointToRay(e.position), hit)) return;
-    if (!hit.sceneObject->CompareTag(kCarTag)) return;
-    auto* car = hit.sceneObject->GetComponentInParent<CarCore>();
-    if (!car || car->IsSelectable()) return;
-    if (auto* feedback = car->GetSceneObject().GetComponent<CarFeedback>()) feedback->Nudge();
-  });
+  PointerTriggerExtensions::AddListener(
+      *trigger, engine::PointerEventType::PointerDown, [self](const engine::PointerEventData& e) {
+        engine::Camera* camera = engine::Camera::Main();
+        engine::RaycastHit hit;
+        if (!self || !camera || !engine::Physics::Raycast(camera->ScreenPointToRay(e.position), hit)) return;
+        if (!hit.sceneObject->CompareTag(kCarTag)) return;
+        auto* car = hit.sceneObject->GetComponentInParent<CarCore>();
+        if (!car || car->IsSelectable()) return;
+        if (auto* feedback = car->GetSceneObject().GetComponent<CarFeedback>()) feedback->Nudge();
+      });
 }
 
 }  // namespace Velmora::Main

@@ -15,7 +15,9 @@ namespace {
 class FeedbackTest : public MainSceneTest {
  protected:
   CarFeedback& Feedback(const char* car) { return *player->Car(car).GetSceneObject().GetComponent<CarFeedback>(); }
-  engine::Transform& Model(const char* car) { return player->Car(car).GetSceneObject().FindChild("Model")->GetTransform(); }
+  engine::Transform& Model(const char* car) {
+    return player->Car(car).GetSceneObject().FindChild("Model")->GetTransform();
+  }
   void ExpectBackAtRest(const char* car) {
     runner->RunFrames(20);
     EXPECT_EQ(Feedback(car).Playing(), CarFeedback::Motion::None) << car;
