@@ -1,5 +1,7 @@
-// Renderer costs on a busy lot: 20 cars (rounded body, cabin and a roof number; one outlined),
-// 30 box obstacles on the asphalt, and a HUD of 50 UI elements (images and labels on one canvas),
+// Renderer costs on a busy lot: 20 of the game's car models (with roof plates, numbers, shadows,
+// half of them with the home ring and badge; one outlined), bays with their painted numbers,
+// hedges, cones, a loop road with rails and the full lot dressing (asphalt, kerbs, grass, trees),
+// and a HUD of 50 UI elements (images and labels on one canvas),
 // at the phone-sized 540 x 960 window. BM_RenderBusyLot is one Renderer::Render followed by
 // glFinish, so the GPU's work is counted and not just the command submission;
 // BM_WholeFrameBusyLot is the app's whole frame (events, step, render, present), with the camera
@@ -24,6 +26,10 @@
 #include "engine/ui/layout_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/world_text.h"
+#include "game/puzzle/car_core.h"
+#include "game/puzzle/stage.h"
+#include "game/puzzle/stage_builder.h"
+#include "game/puzzle/stage_description.h"
 #include "game/scenes/register_scenes.h"
 #include "game/scenes/scene_names.h"
 
@@ -44,55 +50,48 @@ using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 
-engine::MeshRenderer& Block(engine::World& world, const std::string& name, engine::MeshKind kind, Vec3 position,
-                            Vec3 size, Vec4 color, engine::SceneObject* parent = nullptr) {
-  auto& object = world.CreateObject(name, parent);
-  object.GetTransform().SetLocalPosition(position);
-  object.GetTransform().SetLocalScale(size);
-  auto& renderer = object.AddComponent<engine::MeshRenderer>();
-  renderer.mesh = kind;
-  renderer.material.color = color;
-  return renderer;
-}
-
 void BuildBusyLot(engine::World& world) {
   // The game's own camera over the lot.
   Velmora::CreateLotCamera(world);
 
-  Block(world, "Asphalt", engine::MeshKind::Plane, {0, 0, 0}, {8, 1, 9}, {0.3f, 0.31f, 0.34f, 1});
-
-  // 20 cars in a 5 x 4 grid, alternating headings.
+  // A lot built by the game's stage builder: 20 of the game's car models parked in a 5 x 4 grid
+  // of bays (every other one in its own space, so half show the home ring and badge), hedges
+  // between the rows, two cones, and a loop road with rails; the full lot dressing round it.
+  using namespace Velmora::Main;
+  StageDescription lot;
+  lot.name = "busy lot";
   for (int i = 0; i < 20; ++i) {
-    float x = -3.0f + 1.5f * static_cast<float>(i % 5);
-    float z = -3.3f + 2.2f * static_cast<float>(i / 5);
-    auto& car = world.CreateObject("Car " + std::to_string(i));
-    car.GetTransform().SetPosition({x, 0, z});
-    car.GetTransform().SetEulerAngles({0, (i % 2) ? 180.0f : 0.0f, 0});
-    Vec4 color(0.3f + 0.03f * static_cast<float>(i), 0.5f, 0.9f - 0.03f * static_cast<float>(i), 1);
-    auto& body = Block(world, "Body", engine::MeshKind::RoundedBox, {0, 0.3f, 0}, {0.9f, 0.4f, 1.8f}, color, &car);
-    body.cornerRadius = 0.2f;
-    if (i == 7) {
-      body.outline = true;
-      body.outlineColor = {1, 1, 1, 1};
-      body.outlineWidth = 0.08f;
-    }
-    Block(world, "Cabin", engine::MeshKind::RoundedBox, {0, 0.65f, -0.1f}, {0.75f, 0.3f, 0.95f}, color * 0.85f, &car)
-        .cornerRadius = 0.25f;
-    auto& label = world.CreateObject("Number", &car);
-    label.GetTransform().SetLocalPosition({0, 0.81f, -0.1f});
-    label.GetTransform().SetLocalEulerAngles({90, 0, 0});
-    auto& text = label.AddComponent<engine::WorldText>();
-    text.text = std::string(1, static_cast<char>('A' + i / 5)) + std::to_string(i % 5 + 1);
-    text.size = 0.45f;
-    text.facing = engine::WorldTextFacing::Object;
+    SpaceDescription space;
+    space.number = static_cast<ParkingNo>(i + 1);
+    space.position = {-2.8f + 1.4f * static_cast<float>(i % 5), -3.0f + 2.2f * static_cast<float>(i / 5)};
+    lot.spaces.push_back(space);
+    ParkedCarDescription car;
+    car.car.number = static_cast<ParkingNo>(i % 2 ? (i + 2) % 20 + 1 : i + 1);
+    car.car.length = i % 3 == 0 ? 2.2f : (i % 3 == 1 ? 1.6f : 1.9f);
+    car.spaceIndex = i;
+    lot.parked.push_back(car);
   }
-
-  // 30 obstacles round the edges and between the rows.
-  for (int i = 0; i < 30; ++i) {
-    float x = -3.8f + 7.6f * static_cast<float>(i % 10) / 9.0f;
-    float z = -4.3f + 4.3f * static_cast<float>(i / 10);
-    Block(world, "Obstacle", engine::MeshKind::Box, {x, 0.2f, z}, {0.4f, 0.4f, 0.4f}, {0.7f, 0.7f, 0.65f, 1});
+  for (int row = 0; row < 3; ++row) {
+    ObstacleDescription hedge;
+    hedge.position = {0, -1.9f + 2.2f * static_cast<float>(row)};
+    hedge.size = {7.0f, 0.16f};
+    hedge.height = 0.35f;
+    hedge.look = "planter";
+    lot.obstacles.push_back(hedge);
   }
+  for (float x : {-3.3f, 3.3f}) lot.obstacles.push_back({{x, 3.7f}, {0.45f, 0.45f}, 0.6f, 0, "cone"});
+  RoadDescription loop;
+  loop.kind = RoadDescription::Kind::VerticalLoop;
+  loop.points = {{7.5f, 0, 6.1f}, {1.0f, 0, 6.1f}, {-1.3f, 0, 6.05f}, {-2.4f, 1.1f, 5.75f}, {-1.3f, 2.2f, 5.45f},
+                 {-0.2f, 1.1f, 5.15f}, {-1.3f, 0, 4.85f}, {-2.3f, 0, 4.7f}, {-2.75f, 0, 4.0f}};
+  loop.rolls = {0, 0, -1.3f, 15.9f, 45.4f, 74.9f, 96.2f, 100.4f, 100.4f};
+  lot.roads.push_back(loop);
+  auto stageTemplate = MakeStageTemplate(lot);
+  engine::SceneObject& stageObject = world.Instantiate(*stageTemplate);
+  stageObject.GetComponent<Stage>()->Initialize();
+  // One car selected: outlined.
+  engine::SceneObject& selected = stageObject.GetComponentsInChildren<CarCore>()[7]->GetSceneObject();
+  selected.FindChild("Model")->FindChild("Body")->GetComponent<engine::MeshRenderer>()->outline = true;
 
   // The HUD: 25 panels, each an image with a label on it (a header, counters, buttons).
   auto& canvasObject = world.CreateObject("Canvas");

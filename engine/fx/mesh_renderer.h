@@ -1,10 +1,13 @@
-// What the renderer draws for an object: one of the built-in meshes, scaled by the object's
-// transform, with a material, and optionally outlined (the highlight around a selected car).
-// Only data lives here; the renderer reads it.
+// What the renderer draws for an object: one of the built-in meshes, or a mesh the caller built,
+// placed by the object's transform, with a material, and optionally outlined (the highlight
+// around a selected car). Only data lives here; the renderer reads it.
 #pragma once
 
 #include "engine/core/component.h"
 #include "engine/fx/material.h"
+#include "engine/render/mesh_data.h"
+
+#include <memory>
 
 namespace engine {
 
@@ -14,6 +17,7 @@ enum class MeshKind {
   Cylinder,    // unit height and diameter, along Y
   Plane,       // unit square in XZ, facing up
   Sphere,      // unit diameter
+  Custom,      // customMesh, as built
 };
 
 class MeshRenderer : public Component {
@@ -21,6 +25,9 @@ class MeshRenderer : public Component {
   MeshKind mesh = MeshKind::Box;
   float cornerRadius = 0.1f;  // RoundedBox only, in the mesh's unit size
   Material material;
+  // Custom only. Shared and never changed once handed over: the renderer uploads it once per
+  // mesh and draws every renderer holding the same pointer from that upload.
+  std::shared_ptr<const MeshData> customMesh;
 
   // The outline effect: drawn around the mesh while on.
   bool outline = false;

@@ -1,7 +1,8 @@
-// Procedural meshes on the CPU: unit-sized boxes, rounded boxes, cylinders, planes and spheres,
-// enough to build a readable low-poly car, a lot, its markings and obstacles. Every mesh is
-// centred on the origin and fits a 1 x 1 x 1 box (planes lie in XZ), so a scene object's scale
-// is its size.
+// Procedural meshes on the CPU: unit-sized boxes, rounded boxes, cylinders, planes and spheres.
+// Every built-in mesh is centred on the origin and fits a 1 x 1 x 1 box (planes lie in XZ), so a
+// scene object's scale is its size. Callers may also fill a MeshData of their own (any size) and
+// hand it to a MeshRenderer as a custom mesh; its vertices may carry paint, so one mesh can show
+// several colours in a single draw.
 #pragma once
 
 #include "engine/core/math.h"
@@ -15,6 +16,10 @@ struct MeshVertex {
   Vec3 position;
   Vec3 normal;
   Vec2 uv;
+  // A colour that replaces the material's by its weight `paint.a` (0: the material's colour).
+  Vec4 paint{0};
+  // Multiplies the material's alpha: soft edges of decals and blob shadows.
+  float opacity = 1;
 };
 
 struct MeshData {

@@ -20,17 +20,25 @@ namespace {
 // Rounded boxes share a mesh per radius step of 0.05.
 int MeshKey(const MeshRenderer& renderer) {
   int key = static_cast<int>(renderer.mesh) * 100;
-  if (renderer.mesh == MeshKind::RoundedBox) key += static_cast<int>(std::lround(std::clamp(renderer.cornerRadius, 0.0f, 0.5f) * 20));
+  if (renderer.mesh == MeshKind::RoundedBox)
+    key += static_cast<int>(std::lround(std::clamp(renderer.cornerRadius, 0.0f, 0.5f) * 20));
   return key;
 }
 
 MeshData BuildMesh(const MeshRenderer& renderer) {
   switch (renderer.mesh) {
-    case MeshKind::Box: return MakeBox();
-    case MeshKind::RoundedBox: return MakeRoundedBox(std::round(std::clamp(renderer.cornerRadius, 0.0f, 0.5f) * 20) / 20);
-    case MeshKind::Cylinder: return MakeCylinder();
-    case MeshKind::Plane: return MakePlane();
-    case MeshKind::Sphere: return MakeSphere();
+    case MeshKind::Box:
+      return MakeBox();
+    case MeshKind::RoundedBox:
+      return MakeRoundedBox(std::round(std::clamp(renderer.cornerRadius, 0.0f, 0.5f) * 20) / 20);
+    case MeshKind::Cylinder:
+      return MakeCylinder();
+    case MeshKind::Plane:
+      return MakePlane();
+    case MeshKind::Sphere:
+      return MakeSphere();
+    case MeshKind::Custom:
+      return renderer.customMesh ? *renderer.customMesh : MeshData{};
   }
   return MakeBox();
 }
@@ -102,6 +110,7 @@ bool Renderer::Prepare(World& world, int width, int height) {
     _frame.cameras.push_back(pass);
   }
   RecordUi(world);
+  ReleaseUnusedCustomMeshes();
   // Moving particles change the record anyway; a system with particles out is redrawn every
   // frame regardless, so nothing it shows can ever be missed.
   return !_drawnValid || _frame.particleCount > 0 || !(_frame == _drawn);
@@ -136,13 +145,43 @@ void Renderer::DrawPrepared() {
   ++_framesDrawn;
 }
 
+int Renderer::CustomMeshKey(const std::shared_ptr<const MeshData>& mesh) {
+  auto it = _customKeys.find(mesh.get());
+  if (it != _customKeys.end() && it->second.mesh.lock() == mesh) return it->second.key;
+  if (it != _customKeys.end()) _meshes.erase(it->second.key);  // a freed mesh's address, reused
+  int key = _nextCustomKey++;
+  float radius = 0;
+  for (const MeshVertex& v : mesh->vertices) radius = std::max(radius, glm::length(v.position));
+  _customKeys[mesh.get()] = {mesh, key};
+  _customRadii[key] = radius;
+  return key;
+}
+
+float Renderer::MeshRadius(int key) const {
+  auto it = _customRadii.find(key);
+  return it != _customRadii.end() ? it->second : 0.87f;  // the built-in meshes fit a unit cube
+}
+
+void Renderer::ReleaseUnusedCustomMeshes() {
+  for (auto it = _customKeys.begin(); it != _customKeys.end();) {
+    if (!it->second.mesh.expired()) {
+      ++it;
+      continue;
+    }
+    _meshes.erase(it->second.key);
+    _customRadii.erase(it->second.key);
+    it = _customKeys.erase(it);
+  }
+}
+
 void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::CameraPass& pass) {
   pass.firstMesh = _frame.meshes.size();
   pass.firstOutline = _frame.outlines.size();
   for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
     if (!renderer->IsActiveAndEnabled()) continue;
     if (!(camera.cullingMask & (1u << renderer->GetSceneObject().Layer()))) continue;
-    int key = MeshKey(*renderer);
+    if (renderer->mesh == MeshKind::Custom && !renderer->customMesh) continue;
+    int key = renderer->mesh == MeshKind::Custom ? CustomMeshKey(renderer->customMesh) : MeshKey(*renderer);
     if (_meshes.find(key) == _meshes.end()) _meshes.emplace(key, GpuMesh(BuildMesh(*renderer)));
     Transform& t = renderer->GetTransform();
     FrameRecord::Mesh mesh;
@@ -170,6 +209,22 @@ void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::Cam
     _frame.outlines.push_back({key, mesh.model * glm::scale(Mat4(1), grow), renderer->outlineColor});
     ++_stats.drawCalls;
   }
+  // See-through meshes (shadows, glows, decals) go after every opaque one, so what lies under
+  // them is already drawn when they blend over it. Opaque ones go by how far they reach from the
+  // camera, nearest first, so the big ground and lot meshes come last: a pixel hidden behind
+  // something already drawn fails the depth test before it is shaded, which on a software
+  // rasteriser is most of a frame's cost.
+  auto first = _frame.meshes.begin() + static_cast<std::ptrdiff_t>(pass.firstMesh);
+  auto opaqueEnd =
+      std::stable_partition(first, _frame.meshes.end(), [](const FrameRecord::Mesh& mesh) { return !mesh.blend; });
+  const Vec3 eye = camera.GetTransform().Position();
+  auto reach = [&](const FrameRecord::Mesh& mesh) {
+    float scale = std::max(
+        {glm::length(Vec3(mesh.model[0])), glm::length(Vec3(mesh.model[1])), glm::length(Vec3(mesh.model[2]))});
+    return glm::distance(Vec3(mesh.model[3]), eye) + scale * MeshRadius(mesh.meshKey);
+  };
+  std::stable_sort(first, opaqueEnd,
+                   [&](const FrameRecord::Mesh& a, const FrameRecord::Mesh& b) { return reach(a) < reach(b); });
   pass.meshCount = _frame.meshes.size() - pass.firstMesh;
   pass.outlineCount = _frame.outlines.size() - pass.firstOutline;
 }

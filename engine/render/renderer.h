@@ -62,10 +62,22 @@ class Renderer {
   void DrawUi();
 
   GLuint TextureNamed(const std::string& name);
+  // Custom meshes are uploaded once per shared mesh and dropped when no renderer holds it.
+  int CustomMeshKey(const std::shared_ptr<const MeshData>& mesh);
+  void ReleaseUnusedCustomMeshes();
+  // How far a mesh reaches from its origin, in its own units.
+  float MeshRadius(int key) const;
   GLuint FontAtlas();
 
   GlProgram _lit, _flat, _sprite;
-  std::map<int, GpuMesh> _meshes;  // by mesh kind (and rounded-box radius bucket)
+  std::map<int, GpuMesh> _meshes;  // by mesh kind (and rounded-box radius bucket), or custom key
+  struct CustomMesh {
+    std::weak_ptr<const MeshData> mesh;
+    int key = 0;
+  };
+  std::map<const MeshData*, CustomMesh> _customKeys;
+  std::map<int, float> _customRadii;
+  int _nextCustomKey = 1 << 20;  // past every built-in key; never reused
   std::unique_ptr<StreamBuffer> _stream;
   std::map<std::string, GLuint> _textures;
   GLuint _white = 0;

@@ -3,19 +3,26 @@
 
 namespace engine::shaders {
 
-// Lit meshes: one directional light plus ambient, colour times optional texture.
+// Lit meshes: one directional light plus ambient, colour times optional texture; a vertex's
+// paint replaces the material colour by its weight and its opacity scales the alpha.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aPaint;
+layout(location = 4) in float aOpacity;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
 out vec3 vNormal;
 out vec2 vUv;
+out vec4 vPaint;
+out float vOpacity;
 void main() {
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv;
+  vPaint = aPaint;
+  vOpacity = aOpacity;
   gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
 }
 )";
@@ -24,6 +31,8 @@ inline constexpr const char* kLitFragment = R"(
 precision mediump float;
 in vec3 vNormal;
 in vec2 vUv;
+in vec4 vPaint;
+in float vOpacity;
 uniform vec4 uColor;
 uniform vec3 uLightDirection;  // towards the light
 uniform vec3 uLightColor;
@@ -32,7 +41,7 @@ uniform int uHasTexture;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-  vec4 base = uColor;
+  vec4 base = vec4(mix(uColor.rgb, vPaint.rgb, vPaint.a), uColor.a * vOpacity);
   if (uHasTexture != 0) base *= texture(uTexture, vUv);
   float diffuse = max(dot(normalize(vNormal), normalize(uLightDirection)), 0.0);
   fragColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse), base.a);

@@ -5,10 +5,11 @@ namespace engine {
 
 const FontAtlas& RendererFontAtlas() {
   // 64 px per em keeps 18-100 px labels crisp enough with linear filtering; the printable ASCII
-  // set and the multiplication sign of reward amounts ("×3") fit in 1024 x 512.
+  // set, the multiplication sign of reward amounts ("×3") and a heavy check mark fit in 1024 x 512.
   static const FontAtlas atlas = [] {
     std::vector<uint32_t> codepoints = Font::PrintableAscii();
     codepoints.push_back(0x00D7);
+    codepoints.push_back(0x2714);
     return Font::Default().BakeAtlas(64.0f, codepoints, 1024, 512, 2);
   }();
   return atlas;

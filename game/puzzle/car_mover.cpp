@@ -2,6 +2,7 @@
 #include "game/puzzle/car_mover.h"
 
 #include "engine/nav/nav_graph.h"
+#include "engine/tween/path_tween.h"
 #include "engine/tween/tween_completion.h"
 #include "engine/tween/tweens.h"
 #include "game/kit/scene_object_extensions.h"
@@ -11,6 +12,7 @@
 #include "game/puzzle/stage.h"
 
 #include <cmath>
+#include <memory>
 
 namespace Velmora::Main {
 namespace {
@@ -54,7 +56,8 @@ engine::Task<> CarMover::Move(engine::CancellationToken ct) {
   if (!alive || !alive->CurrentParkingSpace()) co_return;
   bool arrived = false;
   try {
-    arrived = co_await Move(alive->CurrentParkingSpace()->CenterPosition(), ct);
+    ParkingSpace* space = alive->CurrentParkingSpace();
+    arrived = co_await Move(space->CenterPosition(), ct, space->GetTransform().Forward());
   } catch (...) {
     // A failed drive must not hold up every car sent after it.
     if (stage && alive) stage->Moves().Leave(*alive);
@@ -82,7 +85,51 @@ engine::Task<> CarMover::Search(engine::Vec3 destination, engine::CancellationTo
   co_await searched;
 }
 
-engine::Task<bool> CarMover::Move(engine::Vec3 destination, engine::CancellationToken ct) {
+namespace {
+
+// The end of a drive, squared: over the last stretch the pose the path gives is blended into
+// the bay's axis and onto its centre line, reaching both exactly at the end.
+class Squaring {
+ public:
+  Squaring(engine::Transform& car, engine::Vec3 destination, engine::Vec3 pathEnd, engine::Vec3 axis)
+      : _car(car), _destination(destination), _endError(destination - pathEnd) {
+    axis.y = 0;
+    _axis = glm::length(axis) > 1e-6f ? glm::normalize(axis) : engine::Vec3(0);
+  }
+
+  // `remaining`: how much of the path is left to drive.
+  void Apply(float remaining, float stretch) {
+    if (_axis == engine::Vec3(0) || remaining >= stretch) return;
+    float s = glm::clamp(1 - remaining / stretch, 0.0f, 1.0f);
+    s = s * s * (3 - 2 * s);
+    if (!_faced) {
+      // Facing in or out of the bay, whichever the car is nearer as it starts to turn.
+      _facing = glm::dot(_car.Forward(), _axis) >= 0 ? _axis : -_axis;
+      _faced = true;
+    }
+    engine::Vec3 p = _car.Position() + _endError * s;
+    engine::Vec3 off = p - _destination;
+    engine::Vec3 lateral = off - _axis * glm::dot(off, _axis);
+    lateral.y = 0;
+    _car.SetPosition(p - lateral * s);
+    _car.SetRotation(glm::slerp(_car.Rotation(), engine::LookRotation(_facing, engine::kUp), s));
+  }
+  void Finish() {
+    if (_axis == engine::Vec3(0)) return;
+    if (!_faced) _facing = glm::dot(_car.Forward(), _axis) >= 0 ? _axis : -_axis;
+    _car.SetPosition(_destination);
+    _car.SetRotation(engine::LookRotation(_facing, engine::kUp));
+  }
+
+ private:
+  engine::Transform& _car;
+  engine::Vec3 _destination, _endError, _axis{0}, _facing{0};
+  bool _faced = false;
+};
+
+}  // namespace
+
+engine::Task<bool> CarMover::Move(engine::Vec3 destination, engine::CancellationToken ct, engine::Vec3 bayAxis) {
   engine::Ref<CarMover> self(this);
   co_await Search(destination, ct);
   if (!self) co_return false;
@@ -109,9 +156,19 @@ engine::Task<bool> CarMover::Move(engine::Vec3 destination, engine::Cancellation
   tween->SetSpeedBased(true);
   tween->SetEase(engine::Ease::Linear);
   tween->SetLink(GetSceneObject());
+  auto squaring = std::make_shared<Squaring>(transform, destination, points.back(), bayAxis);
+  std::weak_ptr<engine::Tween> weak = tween;
+  tween->OnUpdate([squaring, weak] {
+    auto* path = dynamic_cast<engine::PathTween*>(weak.lock().get());
+    if (!path || path->Duration() <= 0) return;
+    auto length = static_cast<float>(path->Length());
+    auto remaining = static_cast<float>(path->Length() * (1 - path->Elapsed() / path->Duration()));
+    squaring->Apply(remaining, std::min(kSquaringDistance, length * 0.6f));
+  });
   _onDriveStart.OnNext();
   co_await engine::AwaitCompletion(tween, ct);
   if (!self) co_return false;
+  squaring->Finish();
   SetCarLayer(kCarLayer);
   co_return true;
 }

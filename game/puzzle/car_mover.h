@@ -1,7 +1,9 @@
 // Drives a car from the parking area to the space it was sent to: searches a path over the lot
 // (the car's own colliders leave the obstacle layers first), refuses when the path ends more
 // than 0.3 from the space, and otherwise follows it at the road speed, forwards or reversing
-// out when the path starts behind the car.
+// out when the path starts behind the car. Over the last stretch of the drive the car turns
+// square to the bay's axis (facing in or out, whichever it is nearer) and onto the bay's centre
+// line, so it comes to rest straight and centred; the drive's duration is the path's alone.
 #pragma once
 
 #include "engine/async/async.h"
@@ -30,9 +32,15 @@ class CarMover : public BaseCarComponent {
 
  private:
   engine::Task<> Move(engine::CancellationToken ct);
-  engine::Task<bool> Move(engine::Vec3 destination, engine::CancellationToken ct);
+  // `bayAxis`: the direction the car ends squared to (either way along it), or zero for none.
+  engine::Task<bool> Move(engine::Vec3 destination, engine::CancellationToken ct,
+                          engine::Vec3 bayAxis = engine::Vec3(0));
   engine::Task<> Search(engine::Vec3 destination, engine::CancellationToken ct);
   void SetCarLayer(int layer);
+
+ public:
+  // How far before its end a drive starts turning square to the bay.
+  static constexpr float kSquaringDistance = 1.0f;
 
   engine::Ref<engine::PathAgent> _ai;
   engine::Ref<engine::Seeker> _seeker;

@@ -40,6 +40,7 @@ void CarRenderer::UpdateTextColor() {
   if (!core) return;
   bool achieved = core->GoalAchieved();
   if (engine::WorldText* label = _numberLabel.Get()) label->color = achieved ? _achievedColor : _pendingColor;
+  if (engine::SceneObject* marker = _homeMarker.Get()) marker->SetActive(achieved);
   engine::MeshRenderer* body = _meshRenderer.Get();
   if (body && _carMaterials)
     body->material = (*_carMaterials)[achieved ? CarMaterials::AchievedIndex : CarMaterials::PendingIndex];

@@ -1,6 +1,7 @@
 // Shows a car's state and never changes it: the car's number on its roof, the number's colour
-// and the body material by whether the car stands in its own space, and the outline while the
-// car is selected. The roof label is kept flat, reading from above whatever the car's heading.
+// and the state mesh's material (here the roof plate) by whether the car stands in its own
+// space, with an optional home marker shown alongside, and the outline while the car is selected. The roof label is
+// kept flat, reading from above whatever the car's heading.
 #pragma once
 
 #include "engine/fx/mesh_renderer.h"
@@ -23,6 +24,8 @@ class CarRenderer : public BaseCarComponent {
   void SetNumberLabel(engine::WorldText* label) { _numberLabel = engine::Ref<engine::WorldText>(label); }
   void SetAchievedColor(engine::Vec4 color) { _achievedColor = color; }
   void SetPendingColor(engine::Vec4 color) { _pendingColor = color; }
+  // Shown while the car stands in its own space, hidden otherwise (optional).
+  void SetHomeMarker(engine::SceneObject* marker) { _homeMarker = engine::Ref<engine::SceneObject>(marker); }
 
   // The label's world rotation: lying flat, read from above.
   static constexpr engine::Vec3 LabelEulerAngles{90, 0, 0};
@@ -47,6 +50,7 @@ class CarRenderer : public BaseCarComponent {
   engine::Ref<engine::WorldText> _numberLabel;
   engine::Vec4 _achievedColor{1};
   engine::Vec4 _pendingColor{1};
+  engine::Ref<engine::SceneObject> _homeMarker;
   engine::TweenHandle _tween;  // authored with the others; nothing plays it
 };
 

@@ -9,14 +9,19 @@
 #include "game/kit/scene_object_extensions.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/car_dolly_cart.h"
+#include "game/puzzle/car_feedback.h"
 #include "game/puzzle/car_gizmos.h"
 #include "game/puzzle/car_materials.h"
+#include "game/puzzle/car_model.h"
+#include "game/puzzle/car_mover.h"
 #include "game/puzzle/car_outline.h"
 #include "game/puzzle/car_particle_player.h"
 #include "game/puzzle/car_renderer.h"
-#include "game/puzzle/car_mover.h"
 #include "game/puzzle/game_layers.h"
+#include "game/puzzle/lot_dressing.h"
+#include "game/puzzle/lot_look.h"
 #include "game/puzzle/parking_space.h"
+#include "game/puzzle/refusal_mark.h"
 #include "game/puzzle/road.h"
 #include "game/puzzle/stage.h"
 #include "game/puzzle/tutorial.h"
@@ -54,12 +59,64 @@ engine::MeshRenderer& Part(World& world, SceneObject& parent, const char* name, 
   return renderer;
 }
 
+engine::MeshRenderer& CustomPart(World& world, SceneObject& parent, const char* name,
+                                 std::shared_ptr<const engine::MeshData> mesh, Vec3 position, Vec3 size, Vec4 color) {
+  auto& renderer = Part(world, parent, name, engine::MeshKind::Custom, position, size, color);
+  renderer.customMesh = std::move(mesh);
+  return renderer;
+}
+
+// A short burst of glints rising round a car that has just parked in its own space.
+engine::ParticleSystem& BuildSparkle(World& world, SceneObject& car, Vec4 color) {
+  auto& object = world.CreateObject("Sparkle", &car);
+  object.GetTransform().SetLocalPosition({0, 0.5f, 0});
+  object.GetTransform().SetLocalEulerAngles({-90, 0, 0});
+  auto& particles = object.AddComponent<engine::ParticleSystem>();
+  auto& s = particles.settings;
+  s.looping = false;
+  s.playOnAwake = false;
+  s.duration = 0.2f;
+  s.startLifetime = {0.45f, 0.8f};
+  s.startSpeed = {1.2f, 2.4f};
+  s.startSize = {0.1f, 0.2f};
+  s.startColor = {0.8f + color.r * 0.2f, 0.8f + color.g * 0.2f, 0.8f + color.b * 0.2f, 1};
+  s.bursts = {{0, 14}};
+  s.rateOverTime = 0;
+  s.gravityModifier = 0.6f;
+  s.shape.kind = engine::ParticleShapeKind::Sphere;
+  s.shape.radius = 0.5f;
+  s.colorOverLifetime.keys = {{0, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}};
+  s.stopAction = engine::ParticleStopAction::None;
+  return particles;
+}
+
+// The badge of a car standing in its own space: a glow ring on the ground and a check mark by
+// the roof number, so the state reads without telling colours apart.
+SceneObject& BuildHomeMarker(World& world, SceneObject& car, const CarModel& model, const LotLook& look) {
+  auto& marker = world.CreateObject("Home Marker", &car);
+  CustomPart(world, marker, "Glow", HomeRingMesh(), {0, 0.015f, 0}, {model.size.x * 1.75f, 1, model.size.z * 1.3f},
+             {look.cars.homeRing.r, look.cars.homeRing.g, look.cars.homeRing.b, 0.85f});
+  Vec3 corner = model.roofCenter + Vec3(model.roofSize.x * 0.5f, 0.02f, model.roofSize.y * 0.5f);
+  Part(world, marker, "Badge", engine::MeshKind::Cylinder, corner, {0.26f, 0.03f, 0.26f}, {1, 1, 1, 1});
+  auto& tick = world.CreateObject("Check", &marker);
+  tick.GetTransform().SetLocalPosition(corner + Vec3(0, 0.03f, 0));
+  auto& text = tick.AddComponent<engine::WorldText>();
+  text.text = "\u2714";
+  text.size = 0.24f;
+  text.facing = engine::WorldTextFacing::Object;
+  text.color = look.cars.plateTextWaiting;
+  tick.GetTransform().SetLocalEulerAngles({90, 0, 0});
+  marker.SetActive(false);
+  return marker;
+}
+
 CarCore& BuildCar(World& world, SceneObject& parent, const CarDescription& d) {
+  const LotLook& look = LotLook::Shared();
   auto& car = world.CreateObject("Car " + ToString(d.number), &parent);
   auto& core = car.AddComponent<CarCore>();
   core.SetLength(d.length);
   core.SetParkingNo(d.number);
-  Vec4 color = d.color.value_or(DefaultCarColor(d.number));
+  Vec4 color = d.color.value_or(look.CarColor(d.number));
 
   auto& collider = world.CreateObject("Collider", &car);
   collider.SetTag(kCarTag);
@@ -68,40 +125,52 @@ CarCore& BuildCar(World& world, SceneObject& parent, const CarDescription& d) {
   box.center = {0, 0.35f, 0};
   box.size = {0.9f, 0.7f, d.length * 0.92f};
 
-  // The body's material shows whether the car stands in its own space; the cabin keeps the
-  // colour of the car's number row, so cars stay easy to tell apart.
-  auto& body = Part(world, car, "Body", engine::MeshKind::RoundedBox, {0, 0.28f, 0}, {0.9f, 0.36f, d.length}, color);
-  body.cornerRadius = 0.2f;
-  auto& cabin = Part(world, car, "Cabin", engine::MeshKind::RoundedBox, {0, 0.6f, -0.06f * d.length},
-                     {0.74f, 0.3f, d.length * 0.52f}, color);
-  cabin.cornerRadius = 0.25f;
-  auto& label = world.CreateObject("Number", &car);
-  label.GetTransform().SetLocalPosition({0, 0.78f, -0.06f * d.length});
+  const CarModel& model = CarModelFor(look, d.length);
+  CustomPart(world, car, "Shadow", CarShadowMesh(), {0, 0.012f, 0}, {model.size.x * 1.3f, 1, model.size.z * 1.12f},
+             {0, 0, 0, look.lot.shadow});
+  // Everything that shakes, hops and settles hangs off the model; the car object stays put.
+  auto& modelObject = world.CreateObject("Model", &car);
+  auto& body = CustomPart(world, modelObject, "Body", model.mesh, Vec3(0), model.size, color);
+  // The roof plate carries the number; its material shows whether the car stands in its own
+  // space (light while it waits, dark once home, with the number's colour flipped to match).
+  Vec3 plateSize(model.roofSize.x * 0.9f, 0.02f, std::min(model.roofSize.y * 0.9f, 0.66f));
+  auto& plate = Part(world, modelObject, "Roof Plate", engine::MeshKind::RoundedBox,
+                     model.roofCenter + Vec3(0, 0.01f, 0), plateSize, {1, 1, 1, 1});
+  plate.cornerRadius = 0.2f;
+  auto& label = world.CreateObject("Number", &modelObject);
+  label.GetTransform().SetLocalPosition(model.roofCenter + Vec3(0, 0.025f, 0));
   auto& text = label.AddComponent<engine::WorldText>();
   text.text = ToString(d.number);
-  text.size = 0.42f;
+  text.size = std::min(0.4f, plateSize.x * 0.62f);
   text.facing = engine::WorldTextFacing::Object;
-  text.color = {1, 1, 1, 1};
+  text.color = look.cars.plateTextWaiting;
+  SceneObject& homeMarker = BuildHomeMarker(world, modelObject, model, look);
 
   car.AddComponent<CarMover>();
   auto& outline = car.AddComponent<CarOutline>();
-  outline.SetRenderers({&body, &cabin});
+  outline.SetRenderers({&body});
   auto& renderer = car.AddComponent<CarRenderer>();
   renderer.SetOutline(&outline);
-  renderer.SetMeshRenderer(&body);
+  renderer.SetMeshRenderer(&plate);
   renderer.SetNumberLabel(&text);
   renderer.SetCarMaterials(SharedCarMaterials());
-  renderer.SetAchievedColor({1, 1, 1, 1});
-  renderer.SetPendingColor({1, 0.97f, 0.85f, 1});
+  renderer.SetAchievedColor(look.cars.plateTextHome);
+  renderer.SetPendingColor(look.cars.plateTextWaiting);
+  renderer.SetHomeMarker(&homeMarker);
   car.AddComponent<CarParticlePlayer>();
   car.AddComponent<CarGizmos>();
+  auto& feedback = car.AddComponent<CarFeedback>();
+  feedback.SetModel(&modelObject);
+  feedback.SetSparkle(&BuildSparkle(world, car, look.cars.homeRing));
   SceneObjectExtensions::SetLayerRecursively(car, kCarLayer);
   collider.SetTag(kCarTag);
   if (auto& decorate = Decorator()) decorate(core, d);
   return core;
 }
 
-ParkingSpace& BuildSpace(World& world, SceneObject& parent, const SpaceDescription& d) {
+ParkingSpace& BuildSpace(World& world, SceneObject& parent, const StageDescription& stage, size_t index) {
+  const SpaceDescription& d = stage.spaces[index];
+  const LotLook& look = LotLook::Shared();
   auto& object = world.CreateObject("Space " + ToString(d.number), &parent);
   object.GetTransform().SetLocalPosition({d.position.x, 0, d.position.y});
   object.GetTransform().SetLocalEulerAngles({0, d.heading, 0});
@@ -110,20 +179,31 @@ ParkingSpace& BuildSpace(World& world, SceneObject& parent, const SpaceDescripti
   space.SetParkingNo(d.number);
   auto& box = object.AddComponent<engine::BoxCollider>();
   box.center = {0, 0.02f, 0};
-  box.size = {1.1f, 0.04f, 2.0f};
+  box.size = {kBaySize.x, 0.04f, kBaySize.y};
 
-  const Vec4 paint(0.93f, 0.93f, 0.86f, 1);
+  const Vec4 paint = look.lot.paint;
   Part(world, object, "Line L", engine::MeshKind::Box, {-0.56f, 0.006f, 0}, {0.05f, 0.012f, 2.0f}, paint);
   Part(world, object, "Line R", engine::MeshKind::Box, {0.56f, 0.006f, 0}, {0.05f, 0.012f, 2.0f}, paint);
   Part(world, object, "Line End", engine::MeshKind::Box, {0, 0.006f, 0.98f}, {1.17f, 0.012f, 0.05f}, paint);
+  // The number is painted where no parked car covers it, upright for a player looking up the lot.
   auto& number = world.CreateObject("Painted Number", &object);
-  number.GetTransform().SetLocalPosition({0, 0.015f, 0.45f});
-  number.GetTransform().SetLocalEulerAngles({90, 0, 0});
+  number.GetTransform().SetLocalPosition({0, 0.015f, BayNumberOffset(stage, index)});
+  number.GetTransform().SetEulerAngles({90, 0, 0});
   auto& text = number.AddComponent<engine::WorldText>();
   text.text = ToString(d.number);
-  text.size = 0.5f;
+  text.size = 0.42f;
   text.facing = engine::WorldTextFacing::Object;
-  text.color = {0.93f, 0.93f, 0.86f, 0.8f};
+  text.color = paint;
+
+  // The red cross a refused move leaves on the space for a moment.
+  auto& cross = world.CreateObject("Refusal Cross", &object);
+  for (float angle : {45.0f, -45.0f})
+    Part(world, cross, "Bar", engine::MeshKind::Box, {0, 0.03f, 0}, {0.16f, 0.02f, 1.3f}, {0.93f, 0.16f, 0.16f, 1})
+        .GetTransform()
+        .SetLocalEulerAngles({0, angle, 0});
+  Part(world, cross, "Edge", engine::MeshKind::Box, {0, 0.02f, 0}, {1.12f, 0.01f, 2.02f}, {0.93f, 0.16f, 0.16f, 0.35f});
+  cross.SetActive(false);
+  object.AddComponent<RefusalMark>().SetMark(&cross);
 
   // Sparkles that rise from the space while the car of its number is selected.
   auto& hint = world.CreateObject("Hint", &object);
@@ -155,18 +235,7 @@ void BuildObstacle(World& world, SceneObject& parent, const ObstacleDescription&
   box.center = {0, d.height / 2, 0};
   box.size = {d.size.x, d.height, d.size.y};
   Vec3 size(d.size.x, d.height, d.size.y);
-  if (d.look == "planter") {
-    Part(world, object, "Planter", engine::MeshKind::RoundedBox, {0, d.height * 0.35f, 0}, {size.x, d.height * 0.7f, size.z},
-         {0.62f, 0.6f, 0.56f, 1})
-        .cornerRadius = 0.15f;
-    Part(world, object, "Shrubs", engine::MeshKind::RoundedBox, {0, d.height * 0.8f, 0},
-         {size.x * 0.86f, d.height * 0.4f, size.z * 0.86f}, {0.3f, 0.62f, 0.32f, 1})
-        .cornerRadius = 0.35f;
-  } else if (d.look == "cone") {
-    Part(world, object, "Cone", engine::MeshKind::Cylinder, {0, d.height / 2, 0}, size, {0.97f, 0.5f, 0.14f, 1});
-  } else {
-    Part(world, object, "Block", engine::MeshKind::Box, {0, d.height / 2, 0}, size, {0.55f, 0.56f, 0.6f, 1});
-  }
+  CustomPart(world, object, "Look", ObstacleMesh(d.look, size, LotLook::Shared()), Vec3(0), size, {1, 1, 1, 1});
   SceneObjectExtensions::SetLayerRecursively(object, kObstacleLayer);
 }
 
@@ -181,16 +250,12 @@ engine::SmoothPath& BuildRoad(World& world, SceneObject& parent, const RoadDescr
   path->SetWaypoints(std::move(waypoints));
   object.AddComponent<Road>();
 
-  // The road's surface: short dark slabs laid along the path.
-  float length = path->PathLength();
-  int slabs = std::max(1, static_cast<int>(length / 0.3f));
-  for (int i = 0; i < slabs; ++i) {
-    float at = (static_cast<float>(i) + 0.5f) * length / static_cast<float>(slabs);
-    auto& slab = Part(world, object, "Surface", engine::MeshKind::Box, Vec3(0), {1.15f, 0.02f, length / static_cast<float>(slabs) + 0.02f},
-                      {0.23f, 0.24f, 0.27f, 1});
-    slab.GetTransform().SetPosition(path->EvaluatePosition(at, engine::PathUnits::Distance) - path->EvaluateOrientation(at, engine::PathUnits::Distance) * Vec3(0, 0.01f, 0));
-    slab.GetTransform().SetRotation(path->EvaluateOrientation(at, engine::PathUnits::Distance));
-  }
+  // The road's surface: one strip along the path; loop roads get rails, so they read as ramps.
+  auto& surface = CustomPart(world, object, "Surface",
+                             RoadSurfaceMesh(*path, d.kind == RoadDescription::Kind::VerticalLoop, LotLook::Shared()),
+                             Vec3(0), Vec3(1), {1, 1, 1, 1});
+  surface.GetTransform().SetPosition(Vec3(0));
+  surface.GetTransform().SetRotation(engine::IdentityRotation());
 
   for (const CarDescription& c : d.cars) {
     CarCore& core = BuildCar(world, object, c);
@@ -213,7 +278,8 @@ void BuildHand(World& world, SceneObject& hand) {
   model.GetTransform().SetLocalPosition({0, 0.45f, 0});
   model.GetTransform().SetLocalEulerAngles({-70, 0, 0});
   model.GetTransform().SetLocalScale(Vec3(1.3f));
-  Part(world, model, "Palm", engine::MeshKind::RoundedBox, {0, 0.55f, 0.1f}, {0.46f, 0.5f, 0.2f}, skin).cornerRadius = 0.4f;
+  Part(world, model, "Palm", engine::MeshKind::RoundedBox, {0, 0.55f, 0.1f}, {0.46f, 0.5f, 0.2f}, skin).cornerRadius =
+      0.4f;
   Part(world, model, "Finger", engine::MeshKind::Cylinder, {0, 0.16f, 0.03f}, {0.13f, 0.42f, 0.13f}, skin);
   Part(world, model, "Tip", engine::MeshKind::Sphere, {0, -0.05f, 0.03f}, {0.14f, 0.14f, 0.14f}, skin);
   Part(world, model, "Thumb", engine::MeshKind::Cylinder, {0.24f, 0.5f, 0.12f}, {0.11f, 0.3f, 0.11f}, skin)
@@ -225,13 +291,7 @@ void BuildHand(World& world, SceneObject& hand) {
 
 void SetCarDecorator(CarDecorator decorator) { Decorator() = std::move(decorator); }
 
-Vec4 DefaultCarColor(ParkingNo number) {
-  static const Vec4 kRowColors[6] = {{0.93f, 0.3f, 0.28f, 1}, {0.27f, 0.52f, 0.95f, 1}, {0.98f, 0.78f, 0.2f, 1},
-                                     {0.33f, 0.78f, 0.45f, 1}, {0.66f, 0.42f, 0.9f, 1}, {0.98f, 0.55f, 0.2f, 1}};
-  int value = static_cast<int>(number);
-  if (value <= 0) return {0.8f, 0.8f, 0.82f, 1};
-  return kRowColors[(value - 1) / 5 % 6];
-}
+Vec4 DefaultCarColor(ParkingNo number) { return LotLook::Shared().CarColor(number); }
 
 std::shared_ptr<const engine::ObjectTemplate> MakeStageTemplate(StageDescription description) {
   auto recipe = std::make_shared<engine::ObjectTemplate>();
@@ -251,15 +311,20 @@ std::shared_ptr<const engine::ObjectTemplate> MakeStageTemplate(StageDescription
     graph.agentHeight = 1.5f;
     graph.obstacleMask = NavigationObstacleMask();
 
-    Part(world, root, "Ground", engine::MeshKind::Plane, {0, -0.01f, 0}, {7.6f, 1, 8.6f}, {0.36f, 0.37f, 0.4f, 1});
+    // Grass far past any window's edges, the lot and its surroundings on it.
+    const LotLook& look = LotLook::Shared();
+    Part(world, root, "Ground", engine::MeshKind::Plane, {0, -0.03f, 0}, {80, 1, 80}, look.lot.grass);
 
     std::vector<ParkingSpace*> spaces;
     std::map<ParkingNo, SceneObject*> spaceObjects, carObjects;
-    for (const SpaceDescription& s : d.spaces) {
-      spaces.push_back(&BuildSpace(world, root, s));
-      spaceObjects[s.number] = &spaces.back()->GetSceneObject();
+    for (size_t i = 0; i < d.spaces.size(); ++i) {
+      spaces.push_back(&BuildSpace(world, root, d, i));
+      spaceObjects[d.spaces[i].number] = &spaces.back()->GetSceneObject();
     }
-    for (size_t i = 0; i < d.roads.size(); ++i) BuildRoad(world, root, d.roads[i], static_cast<int>(i), carObjects);
+    std::vector<const engine::SmoothPath*> paths;
+    for (size_t i = 0; i < d.roads.size(); ++i)
+      paths.push_back(&BuildRoad(world, root, d.roads[i], static_cast<int>(i), carObjects));
+    CustomPart(world, root, "Surroundings", LotSurroundingsMesh(d, paths, look), Vec3(0), Vec3(1), {1, 1, 1, 1});
     for (const ParkedCarDescription& p : d.parked) {
       CarCore& core = BuildCar(world, root, p.car);
       ParkingSpace& space = *spaces[static_cast<size_t>(p.spaceIndex)];

@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_trigger.h"
 #include "game/progression/home.h"
+#include "game/progression/home_backdrop.h"
 #include "game/progression/home_ui.h"
 #include "game/progression/main_scene.h"
 #include "game/puzzle/game.h"
@@ -25,6 +26,7 @@
 #include "game/ui/particle_provider.h"
 #include "game/ui/power_ups_data.h"
 #include "game/ui/safe_area_fitter.h"
+#include "game/ui/tap_nudge.h"
 
 namespace Velmora::Scenes {
 namespace {
@@ -37,7 +39,8 @@ class HiddenAfterStart : public engine::Component {
 };
 
 Main::HeaderUI& BuildHeader(engine::World& world, engine::SceneObject& parent) {
-  auto& bar = Panel(world, "Header", parent, {0.5f, 1}, {1000, 170}, {0, -120}, Colors::kBar);
+  // Opaque, and the camera keeps the lot below it (kLotScreenInsets).
+  auto& bar = Panel(world, "Header", parent, {0.5f, 1}, {1000, 170}, {0, -120}, Colors::kHeader);
   auto& header = bar.GetSceneObject().AddComponent<Main::HeaderUI>();
   header._levelLabel = engine::Ref<engine::Text>(Label(world, bar.GetSceneObject(), "Level 1", 80));
   return header;
@@ -51,6 +54,7 @@ Main::GameUI& BuildGameScreen(engine::World& world, engine::SceneObject& parent,
   area.AddComponent<engine::Image>().color = Colors::kClear;
   area.AddComponent<engine::PointerTrigger>();
   auto& input = area.AddComponent<Main::InputUI>();
+  area.AddComponent<Main::TapNudge>();
 
   auto& gameUI = screen.AddComponent<Main::GameUI>();
   gameUI._game = engine::Ref<Main::Game>(game);
@@ -97,9 +101,8 @@ void BuildFrameRateLabel(engine::World& world, engine::SceneObject& parent) {
 
 void BuildMainScene(engine::World& world) {
   Main::RegisterGameLayers();
-  CreateLotCamera(world);
-  world.CreateObject("Particle Provider")
-      .AddComponent<Wirra::Game::ParticleProvider>(ParticleEffects::EmotionParticleInfos());
+  engine::Camera& camera = CreateLotCamera(world);
+  world.CreateObject("Particle Provider").AddComponent<Wirra::Game::ParticleProvider>(ParticleEffects::EmotionParticleInfos());
 
   auto powerUps = PowerUpsData::Load();
   std::shared_ptr<const LevelMaster> levels;
@@ -119,7 +122,7 @@ void BuildMainScene(engine::World& world) {
 
   // Every screen sits on one panel fitted to the safe area; the curtain covers the whole screen.
   auto& canvas = world.CreateObject("Screens");
-  canvas.AddComponent<engine::Canvas>();
+  camera.GetSceneObject().GetComponent<LotFraming>()->canvas = engine::Ref<engine::Canvas>(canvas.AddComponent<engine::Canvas>());
   auto& safeArea = Stretched(world, "Safe Area", canvas);
   safeArea.GetSceneObject().AddComponent<Wirra::Game::SafeAreaFitter>().safeAreaContent =
       engine::Ref<engine::LayoutRect>(safeArea);
@@ -127,6 +130,7 @@ void BuildMainScene(engine::World& world) {
 
   game._gameUI = engine::Ref<Main::GameUI>(BuildGameScreen(world, root, game, powerUps));
   auto& homeUI = BuildHomeScreen(world, root);
+  homeUI.GetSceneObject().AddComponent<Main::HomeBackdrop>()._levelMaster = levels;
   BuildCoinCounter(world, homeUI.GetSceneObject());
   BuildCompleteCanvas(world, root);
   BuildFailCanvas(world, root);

@@ -3,6 +3,7 @@
 #include "game/services/haptic_button.h"
 #include "game/services/haptic_manager.h"
 #include "game/services/sound_manager.h"
+#include "game/kit/color_contrast.h"
 
 #include "engine/ui/panel_group.h"
 #include "game/scenes/ui_builder.h"
@@ -63,7 +64,7 @@ engine::SceneObject& DialogCard(engine::World& world, engine::SceneObject& scree
   auto& card = Panel(world, "Card", screen, kCentre, size, {0, 0}, Colors::kCard).GetSceneObject();
   auto& band = Panel(world, "Title Band", card, {0.5f, 1}, {size.x, 170}, {0, -85}, titleColor);
   band.raycastTarget = false;
-  Label(world, band.GetSceneObject(), title, 76, Colors::kWhite, "Title");
+  Label(world, band.GetSceneObject(), title, 76, ColorContrast::ReadableOn(titleColor, Colors::kInk), "Title");
   return card;
 }
 
@@ -178,7 +179,7 @@ void BuildKeepPlayingChoice(engine::World& world, engine::SceneObject& card, Dia
   auto& cost = TextBox(world, paid.GetSceneObject(), "Cost", {180, 80}, {40, 0}, "0", 56, Colors::kGold);
 
   auto& free = UiElement(world, "Free", keepImage.GetSceneObject(), kCentre, {300, 96}, {0, -60});
-  TextBox(world, free.GetSceneObject(), "Label", {300, 96}, {0, 0}, "Free", 60, Colors::kGold);
+  TextBox(world, free.GetSceneObject(), "Label", {300, 96}, {0, 0}, "Free", 60, Colors::kWhite);
   free.GetSceneObject().SetActive(false);
 
   dialog._paid = paid.RectTransform();

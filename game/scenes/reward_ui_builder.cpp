@@ -23,8 +23,8 @@ using engine::Vec3;
 
 constexpr Vec4 kCoinDark{0.85f, 0.6f, 0.08f, 1};
 constexpr Vec4 kLocked{0.28f, 0.31f, 0.38f, 1};
-constexpr Vec4 kTeleport{0.35f, 0.55f, 0.98f, 1};
-constexpr Vec4 kFly{0.62f, 0.4f, 0.92f, 1};
+constexpr Vec4 kTeleport{0.2f, 0.42f, 0.85f, 1};
+constexpr Vec4 kFly{0.5f, 0.3f, 0.8f, 1};
 
 // The renderer's "circle" sprite is a soft dot; three of them stacked read as a solid disc with
 // a soft rim.
@@ -414,9 +414,10 @@ Main::AttractorController& BuildAttractor(engine::World& world, engine::SceneObj
 Main::HomeUI& BuildHomeScreen(engine::World& world, engine::SceneObject& parent) {
   auto& rootRect = Stretched(world, "Home Screen", parent);
   engine::SceneObject& root = rootRect.GetSceneObject();
-  root.AddComponent<engine::Image>().color = Vec4(0.05f, 0.07f, 0.12f, 0.55f);
+  // A light veil over the lot behind (the home backdrop), so the title and the button stand out.
+  root.AddComponent<engine::Image>().color = Vec4(0.05f, 0.07f, 0.12f, 0.22f);
 
-  auto& title = UiElement(world, "Title", root, {0.5f, 0.8f}, {1000, 170}, {0, 0});
+  auto& title = Panel(world, "Title", root, {0.5f, 0.8f}, {940, 200}, {0, 0}, Colors::kHeader);
   Label(world, title.GetSceneObject(), "Velmora Parking", 104, Colors::kGold);
 
   Main::MissionUI& mission = BuildMissionPanel(world, root);
@@ -425,7 +426,7 @@ Main::HomeUI& BuildHomeScreen(engine::World& world, engine::SceneObject& parent)
   engine::ParticleSystem& spawnBurst = Sparkle(world, spawner.GetSceneObject(), Colors::kGold, 18);
 
   engine::Button& play =
-      MakeButton(world, root, "Play Button", "Level 1", {0.5f, 0.2f}, {0, 0}, {600, 180}, Colors::kGreen);
+      MakeButton(world, root, "Play Button", "Level 1", {0.5f, 0.2f}, {0, 0}, {600, 180}, Colors::kAccent);
   auto* playLabel = play.GetSceneObject().FindChild("Label")->GetComponent<engine::Text>();
   Main::PlayButtonUI& playButton = play.GetSceneObject().AddComponent<Main::PlayButtonUI>();
   playButton._button = play;

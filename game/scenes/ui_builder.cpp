@@ -3,6 +3,7 @@
 #include "game/services/haptic_button.h"
 
 #include "engine/ui/panel_group.h"
+#include "game/kit/color_contrast.h"
 
 namespace Velmora::Scenes {
 
@@ -41,7 +42,8 @@ engine::Text& Label(engine::World& world, engine::SceneObject& parent, const std
 engine::Button& MakeButton(engine::World& world, engine::SceneObject& parent, const std::string& name,
                            const std::string& caption, Vec2 anchor, Vec2 position, Vec2 size, Vec4 color) {
   auto& image = Panel(world, name, parent, anchor, size, position, color);
-  Label(world, image.GetSceneObject(), caption, size.y * 0.42f);
+  // White on dark buttons, dark ink on bright ones: whichever reads better.
+  Label(world, image.GetSceneObject(), caption, size.y * 0.42f, ColorContrast::ReadableOn(color, Colors::kInk));
   auto& button = image.GetSceneObject().AddComponent<engine::Button>();
   // Every button a player presses answers with a light tap of the phone.
   image.GetSceneObject().AddComponent<Tandri::Haptics::HapticButton>()._type = Tandri::Haptics::HapticType::LightImpact;

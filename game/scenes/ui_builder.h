@@ -23,13 +23,15 @@ namespace Colors {
 inline constexpr Vec4 kClear{0, 0, 0, 0};
 inline constexpr Vec4 kWhite{1, 1, 1, 1};
 inline constexpr Vec4 kDim{0.02f, 0.03f, 0.06f, 0.72f};
-inline constexpr Vec4 kCard{0.13f, 0.16f, 0.24f, 0.97f};
+inline constexpr Vec4 kCard{0.13f, 0.16f, 0.24f, 1};  // opaque: nothing of the lot shows through a card
 inline constexpr Vec4 kBar{0.1f, 0.12f, 0.16f, 0.85f};
+inline constexpr Vec4 kHeader{0.11f, 0.14f, 0.2f, 1};
+inline constexpr Vec4 kInk{0.09f, 0.11f, 0.15f, 1};  // dark text on bright buttons
 inline constexpr Vec4 kAccent{0.98f, 0.62f, 0.12f, 1};
-inline constexpr Vec4 kGreen{0.25f, 0.72f, 0.36f, 1};
+inline constexpr Vec4 kGreen{0.12f, 0.5f, 0.24f, 1};
 inline constexpr Vec4 kSlate{0.35f, 0.4f, 0.5f, 1};
 inline constexpr Vec4 kGold{1.0f, 0.82f, 0.2f, 1};
-inline constexpr Vec4 kRed{0.86f, 0.27f, 0.25f, 1};
+inline constexpr Vec4 kRed{0.78f, 0.2f, 0.2f, 1};
 }  // namespace Colors
 
 // A child element anchored at one point of its parent, `size` canvas units, offset by `position`.
@@ -43,7 +45,8 @@ engine::Image& Panel(engine::World& world, const std::string& name, engine::Scen
 // A text element that fills its parent.
 engine::Text& Label(engine::World& world, engine::SceneObject& parent, const std::string& text, float fontSize,
                     Vec4 color = Colors::kWhite, const std::string& name = "Label");
-// A coloured button with a centred caption (the caption's object is "Label").
+// A coloured button with a centred caption (the caption's object is "Label"), white or dark
+// ink, whichever reads better on the colour.
 engine::Button& MakeButton(engine::World& world, engine::SceneObject& parent, const std::string& name,
                            const std::string& caption, Vec2 anchor, Vec2 position, Vec2 size, Vec4 color);
 

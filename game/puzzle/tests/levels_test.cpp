@@ -93,8 +93,13 @@ TEST_P(LevelSolutionTest, TheRecordedMovesCompleteTheLevel) {
     EXPECT_FALSE(stage.IsCompleted()) << "complete before move " << i + 1;
     EXPECT_FALSE(Play(move)) << "move " << i + 1 << ", " << move.car << " to " << move.space << ", was refused";
     CarCore& car = Car(Number(move.car));
-    EXPECT_LT(glm::distance(car.Position(), Space(Number(move.space)).CenterPosition()), 0.05f);
+    ParkingSpace& space = Space(Number(move.space));
+    EXPECT_LT(glm::distance(car.Position(), space.CenterPosition()), 0.05f);
     EXPECT_EQ(car.GoalAchieved(), std::string(move.car) == move.space);
+    // Square to the bay, nose in or tail in: the heading is within 2 degrees of the bay's axis.
+    float fromAxis = engine::AngleBetween(car.GetTransform().Forward(), space.GetTransform().Forward());
+    EXPECT_LE(std::min(fromAxis, 180 - fromAxis), 2.0f) << move.car << " parked in " << move.space << " " << fromAxis
+                                                       << " degrees off the bay's axis";
   }
   runner.RunFrames(1);
   EXPECT_TRUE(stage.IsCompleted());

@@ -75,10 +75,9 @@ TEST_F(KilledPlayTest, EveryRestartFindsTheWinsWholeAndNeverGoesBack) {
   for (int round = 0; !HasFailure() && (round < 200 || (!enough() && std::chrono::steady_clock::now() < deadline));
        ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const auto child =
-        engine::platform_test::RunAndKill([this](const std::function<void()>& ready) { PlayUntilKilled(ready); },
-                                          std::chrono::microseconds(std::uniform_int_distribution<int>(
-                                              0, static_cast<int>(spanMicroseconds))(random)));
+    const auto child = engine::platform_test::RunAndKill(
+        [this](const std::function<void()>& ready) { PlayUntilKilled(ready); },
+        std::chrono::microseconds(std::uniform_int_distribution<int>(0, static_cast<int>(spanMicroseconds))(random)));
     ASSERT_TRUE(child.KilledBySignal()) << "the playing process stopped by itself, status " << child.status;
     if (!std::filesystem::exists(file)) continue;  // killed before the first save of a first start
     ASSERT_TRUE(nlohmann::json::accept(*engine::ReadWholeFile(file))) << "the save file was left broken";

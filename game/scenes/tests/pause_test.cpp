@@ -46,8 +46,14 @@ TEST_F(PauseTest, PauseFreezesADriveAndTheLotUntilResumed) {
   const engine::Vec3 frozen = car.Position();
   runner->RunSeconds(2.0);
   EXPECT_EQ(car.Position(), frozen) << "the drive went on under the pause dialog";
-  player->TapWorld(player->Car("B2").Position());
-  EXPECT_EQ(player->Controller().SelectedCar(), nullptr) << "the lot took a tap under the dialog";
+  // A waiting car seen through the dim around the card (not under one of its buttons).
+  for (const char* number : {"B2", "C1"}) {
+    if (player->CoveredByAButton(player->Car(number).Position())) continue;
+    player->TapWorld(player->Car(number).Position());
+    EXPECT_EQ(player->Controller().SelectedCar(), nullptr) << "the lot took a tap under the dialog";
+    break;
+  }
+  ASSERT_TRUE(player->Controller().IsPaused());
 
   player->Tap(*Pause()._resuumeButton.Get());
   EXPECT_FALSE(player->Controller().IsPaused());

@@ -39,6 +39,26 @@ class PowerUpsPlayTest : public MainSceneTest {
     player->Tap(*ui._button.Get());
   }
   Game& Controller() { return player->Controller(); }
+  // A point of the lot with no car, space or button over it.
+  engine::Vec3 EmptyGround() {
+    engine::Camera& camera = *engine::Camera::Main();
+    for (float z = -3.5f; z <= 3.5f; z += 0.5f)
+      for (float x = -3.0f; x <= 3.0f; x += 0.5f) {
+        engine::Vec3 p{x, 0, z};
+        if (player->CoveredByAButton(p)) continue;
+        engine::Vec3 screen = camera.WorldToScreenPoint(p);
+        if (screen.x < 10 || screen.y < 10 || screen.x > engine::Screen::Width() - 10 ||
+            screen.y > engine::Screen::Height() - 10)
+          continue;
+        engine::RaycastHit hit;
+        if (engine::Physics::Raycast(camera.ScreenPointToRay({screen.x, screen.y}), hit) &&
+            (hit.sceneObject->CompareTag(kCarTag) || hit.sceneObject->CompareTag(kParkingSpaceTag)))
+          continue;
+        return p;
+      }
+    ADD_FAILURE() << "no empty ground on the lot";
+    return {};
+  }
   // A point of the space that no car covers, so a tap there reaches the space itself.
   engine::Vec3 UncoveredPartOf(ParkingSpace& space) {
     engine::Camera& camera = *engine::Camera::Main();
@@ -46,6 +66,9 @@ class PowerUpsPlayTest : public MainSceneTest {
       for (float dx : {0.0f, 0.4f, -0.4f}) {
         engine::Vec3 p = space.CenterPosition() + space.GetTransform().Rotation() * engine::Vec3(dx, 0, dz);
         engine::Vec3 screen = camera.WorldToScreenPoint(p);
+        if (screen.x < 10 || screen.y < 10 || screen.x > engine::Screen::Width() - 10 ||
+            screen.y > engine::Screen::Height() - 10)
+          continue;
         engine::RaycastHit hit;
         if (engine::Physics::Raycast(camera.ScreenPointToRay({screen.x, screen.y}), hit) &&
             hit.sceneObject == &space.GetSceneObject())
@@ -146,7 +169,7 @@ TEST_F(PowerUpsPlayTest, ATakenSpaceAndACancelCostNothing) {
   EXPECT_EQ(InventoryManager::Get(ItemId::Teleport), 1);
 
   // Cancelled by empty ground, then by the button again.
-  player->TapWorld({-3.3f, 0, -3.8f});
+  player->TapWorld(EmptyGround());
   EXPECT_EQ(Controller().GetPowerUpStep(), Game::PowerUpStep::None);
   EXPECT_FALSE(Car("B1").IsSelected());
   TapPowerUp(PowerUpsType::Teleport);

@@ -1,0 +1,280 @@
+// Building the lot's surroundings, roads and obstacles.
+#include "game/puzzle/lot_dressing.h"
+
+#include "game/puzzle/mesh_builder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
+namespace Velmora::Main {
+namespace {
+
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+constexpr float kFrameHalfWidth = 3.5f, kFrameHalfDepth = 4.0f;
+
+// The corners of a rectangle of `size` at `centre`, turned by `heading` degrees about up.
+std::array<Vec2, 4> Corners(Vec2 centre, Vec2 size, float heading) {
+  float a = glm::radians(heading);
+  Vec2 x(std::cos(a), -std::sin(a)), z(std::sin(a), std::cos(a));  // local x and z on the ground (x, z)
+  Vec2 hx = x * (size.x / 2), hz = z * (size.y / 2);
+  return {centre - hx - hz, centre + hx - hz, centre + hx + hz, centre - hx + hz};
+}
+
+// Separating-axis test of two turned rectangles.
+bool Overlap(const std::array<Vec2, 4>& a, const std::array<Vec2, 4>& b) {
+  for (const auto* shape : {&a, &b})
+    for (int i = 0; i < 2; ++i) {
+      Vec2 edge = (*shape)[i + 1] - (*shape)[i];
+      Vec2 axis(-edge.y, edge.x);
+      float aMin = 1e9f, aMax = -1e9f, bMin = 1e9f, bMax = -1e9f;
+      for (const Vec2& p : a) aMin = std::min(aMin, glm::dot(p, axis)), aMax = std::max(aMax, glm::dot(p, axis));
+      for (const Vec2& p : b) bMin = std::min(bMin, glm::dot(p, axis)), bMax = std::max(bMax, glm::dot(p, axis));
+      if (aMax <= bMin || bMax <= aMin) return false;
+    }
+  return true;
+}
+
+Vec2 Along(const SpaceDescription& space, float offset) {
+  float a = glm::radians(space.heading);
+  return space.position + Vec2(std::sin(a), std::cos(a)) * offset;
+}
+
+bool InFrame(Vec3 p) { return std::abs(p.x) <= kFrameHalfWidth && std::abs(p.z) <= kFrameHalfDepth; }
+
+// A small deterministic hash of a grid cell, 0..1.
+float Hash(int x, int z, int salt) {
+  uint32_t h = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(z) * 19349663u ^
+               static_cast<uint32_t>(salt) * 83492791u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return static_cast<float>(h & 0xFFFFu) / 65535.0f;
+}
+
+std::vector<Vec3> RoadSamples(const std::vector<const engine::SmoothPath*>& roads, float step) {
+  std::vector<Vec3> samples;
+  for (const engine::SmoothPath* road : roads) {
+    float length = road->PathLength();
+    for (float at = 0; at <= length; at += step)
+      samples.push_back(road->EvaluatePosition(at, engine::PathUnits::Distance));
+  }
+  return samples;
+}
+
+float DistanceToRoads(Vec2 p, const std::vector<Vec3>& samples) {
+  float best = 1e9f;
+  for (const Vec3& s : samples) best = std::min(best, glm::distance(p, Vec2(s.x, s.z)));
+  return best;
+}
+
+void Tree(MeshBuilder& mesh, Vec3 at, float height, const LotLook::Lot& lot, bool light) {
+  mesh.Cylinder(at + Vec3(0, height * 0.2f, 0), {0, 1, 0}, height * 0.06f, height * 0.4f, 6,
+                MeshBuilder::Paint(lot.trunk));
+  Vec4 leaves = MeshBuilder::Paint(light ? lot.leavesLight : lot.leaves);
+  mesh.Ball(at + Vec3(0, height * 0.62f, 0), Vec3(height * 0.32f, height * 0.3f, height * 0.32f), leaves);
+  mesh.Ball(at + Vec3(height * 0.12f, height * 0.82f, -height * 0.05f), Vec3(height * 0.22f), leaves);
+}
+
+}  // namespace
+
+LotArea LotArea::Of(const StageDescription& stage) {
+  Vec2 lo(1e9f), hi(-1e9f);
+  auto add = [&](Vec2 p) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  };
+  for (const SpaceDescription& s : stage.spaces)
+    for (Vec2 c : Corners(s.position, kBaySize, s.heading)) add(c);
+  for (const ObstacleDescription& o : stage.obstacles)
+    for (Vec2 c : Corners(o.position, o.size, o.heading)) add(c);
+  for (const RoadDescription& r : stage.roads)
+    if (!r.points.empty() && InFrame(r.points.back())) add({r.points.back().x, r.points.back().z});
+  if (lo.x > hi.x) lo = hi = Vec2(0);
+  const Vec2 margin(0.45f), frame(kFrameHalfWidth + 0.3f, kFrameHalfDepth + 0.3f);
+  return {glm::max(lo - margin, -frame), glm::min(hi + margin, frame)};
+}
+
+float BayNumberOffset(const StageDescription& stage, size_t index) {
+  const SpaceDescription& space = stage.spaces[index];
+  const float gap = kBaySize.y / 2 + kBayNumberSize.y / 2 + 0.06f;
+  for (float offset : {-gap, gap}) {
+    auto spot = Corners(Along(space, offset), kBayNumberSize, space.heading);
+    bool covered = false;
+    for (size_t i = 0; i < stage.spaces.size() && !covered; ++i)
+      covered = i != index && Overlap(spot, Corners(stage.spaces[i].position, kBaySize, stage.spaces[i].heading));
+    for (const ObstacleDescription& o : stage.obstacles)
+      covered = covered || Overlap(spot, Corners(o.position, o.size, o.heading));
+    if (!covered) return offset;
+  }
+  // Boxed in on both ends: the closed end of its own bay, where only its own car can stand.
+  return kBaySize.y / 2 - kBayNumberSize.y / 2 - 0.04f;
+}
+
+std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescription& stage,
+                                                            const std::vector<const engine::SmoothPath*>& roads,
+                                                            const LotLook& look) {
+  const LotLook::Lot& lot = look.lot;
+  const LotArea area = LotArea::Of(stage);
+  const std::vector<Vec3> samples = RoadSamples(roads, 0.2f);
+  MeshBuilder mesh;
+
+  // Asphalt, a hair under the markings.
+  mesh.Polygon({{area.min.x, -0.004f, area.min.y},
+                {area.min.x, -0.004f, area.max.y},
+                {area.max.x, -0.004f, area.max.y},
+                {area.max.x, -0.004f, area.min.y}},
+               MeshBuilder::Paint(lot.asphalt), false, {0, 1, 0});
+
+  // Kerbs round it, in short stones, left out where a road runs across.
+  const Vec4 kerb = MeshBuilder::Paint(lot.kerb);
+  const float stone = 0.4f;
+  auto kerbRun = [&](Vec2 from, Vec2 to) {
+    float length = glm::distance(from, to);
+    int count = std::max(1, static_cast<int>(std::round(length / stone)));
+    Vec2 step = (to - from) / static_cast<float>(count);
+    bool alongX = std::abs(step.x) > std::abs(step.y);
+    for (int i = 0; i < count; ++i) {
+      Vec2 c = from + step * (static_cast<float>(i) + 0.5f);
+      if (DistanceToRoads(c, samples) < 0.8f) continue;
+      Vec3 size = alongX ? Vec3(std::abs(step.x) - 0.02f, 0.08f, 0.14f) : Vec3(0.14f, 0.08f, std::abs(step.y) - 0.02f);
+      mesh.Box({c.x, 0.03f, c.y}, size, kerb);
+    }
+  };
+  kerbRun({area.min.x, area.min.y}, {area.max.x, area.min.y});
+  kerbRun({area.min.x, area.max.y}, {area.max.x, area.max.y});
+  kerbRun({area.min.x, area.min.y}, {area.min.x, area.max.y});
+  kerbRun({area.max.x, area.min.y}, {area.max.x, area.max.y});
+
+  // Round the lot: lawn patches of a darker green, and trees and bushes, kept off the roads and
+  // low in front of the lot (towards the camera), where a tall tree would hide the cars.
+  const Vec4 darkGrass = MeshBuilder::Paint(lot.grassDark);
+  for (int gx = -8; gx <= 8; ++gx)
+    for (int gz = -11; gz <= 12; ++gz) {
+      Vec2 p(static_cast<float>(gx) * 1.3f + (Hash(gx, gz, 1) - 0.5f) * 0.9f,
+             static_cast<float>(gz) * 1.3f + (Hash(gx, gz, 2) - 0.5f) * 0.9f);
+      float outside = std::max({area.min.x - p.x, p.x - area.max.x, area.min.y - p.y, p.y - area.max.y});
+      if (outside < 0.5f || DistanceToRoads(p, samples) < 1.0f) continue;
+      float roll = Hash(gx, gz, 3);
+      if (roll < 0.3f) {
+        Vec2 r(0.5f + Hash(gx, gz, 4) * 0.6f, 0.4f + Hash(gx, gz, 5) * 0.5f);
+        mesh.SoftDisc({p.x, -0.02f, p.y}, r, 1, 9, darkGrass);
+        continue;
+      }
+      bool inFront = p.y < area.min.y;
+      if (inFront && outside < 2.2f) {
+        if (roll < 0.55f) mesh.Ball({p.x, 0.12f, p.y}, {0.3f, 0.22f, 0.3f}, MeshBuilder::Paint(lot.hedge));
+        continue;
+      }
+      if (roll < 0.75f) Tree(mesh, {p.x, 0, p.y}, 1.1f + Hash(gx, gz, 6) * 0.8f, lot, roll < 0.6f);
+    }
+  return mesh.Build();
+}
+
+std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool withRails,
+                                                        const LotLook& look) {
+  const LotLook::Lot& lot = look.lot;
+  MeshBuilder mesh;
+  const float length = path.PathLength();
+  const int steps = std::max(2, static_cast<int>(std::ceil(length / 0.12f)));
+  struct Frame {
+    Vec3 p, right, up;
+  };
+  std::vector<Frame> frames;
+  for (int i = 0; i <= steps; ++i) {
+    float at = length * static_cast<float>(i) / static_cast<float>(steps);
+    engine::Quat q = path.EvaluateOrientation(at, engine::PathUnits::Distance);
+    frames.push_back({path.EvaluatePosition(at, engine::PathUnits::Distance), q * engine::kRight, q * engine::kUp});
+  }
+  // A band from `from` to `to` across the road (in units of the half width), `lift` over the
+  // surface; both faces, since a loop shows the road's underside at its top.
+  auto band = [&](float from, float to, float lift, Vec4 paint) {
+    const float half = 0.6f;
+    for (int side = 0; side < 2; ++side) {
+      uint32_t previous[2] = {0, 0};
+      for (size_t i = 0; i < frames.size(); ++i) {
+        const Frame& f = frames[i];
+        Vec3 n = side == 0 ? f.up : -f.up;
+        Vec3 base = f.p + f.up * (side == 0 ? lift : lift - 0.004f);
+        uint32_t a = mesh.Vertex(base + f.right * (from * half), n, paint);
+        uint32_t b = mesh.Vertex(base + f.right * (to * half), n, paint);
+        if (i > 0) {
+          // Counter-clockwise seen from the side the normal points to.
+          if (side == 0) {
+            mesh.Triangle(previous[0], a, b);
+            mesh.Triangle(previous[0], b, previous[1]);
+          } else {
+            mesh.Triangle(previous[0], b, a);
+            mesh.Triangle(previous[0], previous[1], b);
+          }
+        }
+        previous[0] = a;
+        previous[1] = b;
+      }
+    }
+  };
+  band(-1, 1, -0.012f, MeshBuilder::Paint(lot.road));
+  band(-0.93f, -0.86f, -0.008f, MeshBuilder::Paint(lot.roadEdge));
+  band(0.86f, 0.93f, -0.008f, MeshBuilder::Paint(lot.roadEdge));
+  if (withRails) {
+    // Low walls along both edges, standing on the surface.
+    const Vec4 rail = MeshBuilder::Paint(lot.rail);
+    for (float edge : {-1.0f, 1.0f}) {
+      uint32_t previous[2] = {0, 0};
+      for (size_t i = 0; i < frames.size(); ++i) {
+        const Frame& f = frames[i];
+        Vec3 foot = f.p + f.right * (edge * 0.62f) - f.up * 0.012f;
+        uint32_t a = mesh.Vertex(foot, f.right * edge, rail),
+                 b = mesh.Vertex(foot + f.up * 0.16f, f.right * edge, rail);
+        if (i > 0) {
+          mesh.Triangle(previous[0], a, b);
+          mesh.Triangle(previous[0], b, previous[1]);
+          mesh.Triangle(previous[0], b, a);
+          mesh.Triangle(previous[0], previous[1], b);
+        }
+        previous[0] = a;
+        previous[1] = b;
+      }
+    }
+  }
+  return mesh.Build();
+}
+
+std::shared_ptr<const engine::MeshData> ObstacleMesh(const std::string& kind, Vec3 size, const LotLook& look) {
+  const LotLook::Lot& lot = look.lot;
+  MeshBuilder mesh;
+  if (kind == "planter") {
+    // A stone trough with a clipped hedge in it and tufts along its top.
+    mesh.Box({0, size.y * 0.2f, 0}, {size.x, size.y * 0.4f, size.z}, MeshBuilder::Paint(lot.planterStone));
+    Vec3 hedge(size.x * 0.86f, size.y * 0.55f, size.z * 0.86f);
+    mesh.Box({0, size.y * 0.4f + hedge.y / 2, 0}, hedge, MeshBuilder::Paint(lot.hedge));
+    bool alongZ = size.z >= size.x;
+    float run = alongZ ? hedge.z : hedge.x, across = alongZ ? hedge.x : hedge.z;
+    float tuft = std::clamp(across * 0.9f, 0.14f, 0.5f);
+    int count = std::max(1, static_cast<int>(run / (tuft * 0.85f)));
+    for (int i = 0; i < count; ++i) {
+      float at = -run / 2 + run * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
+      Vec3 c = alongZ ? Vec3(0, size.y * 0.95f, at) : Vec3(at, size.y * 0.95f, 0);
+      mesh.Ball(c, {tuft / 2, std::min(tuft / 2, size.y * 0.3f), tuft / 2},
+                MeshBuilder::Paint(i % 2 ? lot.hedgeTop : lot.hedge));
+    }
+  } else if (kind == "cone") {
+    float r = std::min(size.x, size.z) / 2;
+    mesh.Box({0, 0.03f, 0}, {size.x, 0.06f, size.z}, MeshBuilder::Paint(lot.cone));
+    mesh.Cone({0, 0.06f, 0}, r * 0.75f, size.y - 0.06f, 10, MeshBuilder::Paint(lot.cone));
+    mesh.Cylinder({0, size.y * 0.55f, 0}, {0, 1, 0}, r * 0.75f * 0.5f + 0.01f, size.y * 0.12f, 10,
+                  MeshBuilder::Paint(lot.coneStripe));
+  } else {
+    // A concrete block with a darker foot.
+    mesh.Box({0, size.y * 0.06f, 0}, {size.x, size.y * 0.12f, size.z}, MeshBuilder::Paint(lot.block * 0.8f));
+    mesh.Box({0, size.y * 0.56f, 0}, {size.x * 0.94f, size.y * 0.88f, size.z * 0.94f}, MeshBuilder::Paint(lot.block));
+  }
+  mesh.NormalizeTo({std::max(size.x, 1e-3f), std::max(size.y, 1e-3f), std::max(size.z, 1e-3f)});
+  return mesh.Build();
+}
+
+}  // namespace Velmora::Main

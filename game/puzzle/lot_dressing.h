@@ -1,0 +1,44 @@
+// The lot's surroundings and surfaces, built from the stage description and the look asset:
+// asphalt with kerbs (open where roads cross them), grass and trees round it, road surfaces as
+// smooth strips along their paths (loop roads with rails, so they read as ramps), and the
+// places where bay numbers are painted. Deterministic: the same stage gives the same meshes.
+#pragma once
+
+#include "engine/path/smooth_path.h"
+#include "engine/render/mesh_data.h"
+#include "game/puzzle/lot_look.h"
+#include "game/puzzle/stage_description.h"
+
+#include <memory>
+#include <vector>
+
+namespace Velmora::Main {
+
+// A bay: 1.1 wide and 2 deep around its centre, its closed end towards its heading.
+inline constexpr engine::Vec2 kBaySize{1.1f, 2.0f};
+
+// The rectangle of asphalt the lot stands on: round every space, obstacle and road end inside
+// the stage frame, with a margin.
+struct LotArea {
+  engine::Vec2 min{0}, max{0};
+  static LotArea Of(const StageDescription& stage);
+};
+
+// Where the number of space `index` is painted, along the bay's axis from its centre (negative:
+// in front of its open end, positive: past its closed end), chosen so that no car parked in any
+// space and no obstacle covers it.
+float BayNumberOffset(const StageDescription& stage, size_t index);
+// The painted number's footprint on the ground, centred on its spot: for the overlap checks.
+inline constexpr engine::Vec2 kBayNumberSize{0.5f, 0.34f};
+
+// Asphalt, kerbs, lawn patches, trees and bushes in one mesh, in the stage's frame.
+std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescription& stage,
+                                                            const std::vector<const engine::SmoothPath*>& roads,
+                                                            const LotLook& look);
+// The surface of one road along its path, in the path's world frame.
+std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool withRails,
+                                                        const LotLook& look);
+// The look of an obstacle ("planter": a hedge in a stone trough, "cone", "block"), unit-sized.
+std::shared_ptr<const engine::MeshData> ObstacleMesh(const std::string& look, engine::Vec3 size, const LotLook& colors);
+
+}  // namespace Velmora::Main

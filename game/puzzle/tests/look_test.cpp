@@ -1,0 +1,157 @@
+// The look of the lot and its cars: roof numbers and bay numbers read (contrast of at least
+// 4.5:1), a car's home state shows in brightness as well as hue, the car colours stay apart for
+// colour-blind players, and the custom mesh pieces face outwards so culling keeps them.
+#include "game/kit/color_contrast.h"
+#include "game/puzzle/car_materials.h"
+#include "game/puzzle/car_model.h"
+#include "game/puzzle/lot_look.h"
+#include "game/puzzle/mesh_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+
+using namespace Velmora;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+// Colour-vision deficiency at full severity (Machado, Oliveira and Fernandes 2009), applied to
+// linear RGB.
+using Matrix = std::array<std::array<float, 3>, 3>;
+struct Vision {
+  const char* name;
+  Matrix m;
+};
+const Vision kVisions[] = {
+    {"normal", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
+    {"protanopia",
+     {{{0.152286f, 1.052583f, -0.204868f}, {0.114503f, 0.786281f, 0.099216f}, {-0.003882f, -0.048116f, 1.051998f}}}},
+    {"deuteranopia",
+     {{{0.367322f, 0.860646f, -0.227968f}, {0.280085f, 0.672501f, 0.047413f}, {-0.011820f, 0.042940f, 0.968881f}}}},
+    {"tritanopia",
+     {{{1.255528f, -0.076749f, -0.178779f}, {-0.078411f, 0.930809f, 0.147602f}, {0.004733f, 0.691367f, 0.303900f}}}},
+};
+
+// CIE L*a*b* (D65) of an sRGB colour seen with `vision`.
+Vec3 Lab(const Vec4& color, const Matrix& m) {
+  float lin[3] = {ColorContrast::Linear(color.r), ColorContrast::Linear(color.g), ColorContrast::Linear(color.b)};
+  float rgb[3];
+  for (int i = 0; i < 3; ++i) rgb[i] = std::clamp(m[i][0] * lin[0] + m[i][1] * lin[1] + m[i][2] * lin[2], 0.0f, 1.0f);
+  float x = (0.4124f * rgb[0] + 0.3576f * rgb[1] + 0.1805f * rgb[2]) / 0.95047f;
+  float y = 0.2126f * rgb[0] + 0.7152f * rgb[1] + 0.0722f * rgb[2];
+  float z = (0.0193f * rgb[0] + 0.1192f * rgb[1] + 0.9505f * rgb[2]) / 1.08883f;
+  auto f = [](float t) { return t > 216.0f / 24389 ? std::cbrt(t) : (24389.0f / 27 * t + 16) / 116; };
+  return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+
+TEST(LookTest, RoofPlatesBadgesAndBayNumbersRead) {
+  const LotLook look = LotLook::Load();
+  const CarMaterials plates = CarMaterials::Load();
+  struct Case {
+    const char* what;
+    Vec4 text, background;
+  };
+  const Case cases[] = {
+      {"number on a waiting car's plate", look.cars.plateTextWaiting, plates[CarMaterials::PendingIndex].color},
+      {"number on a home car's plate", look.cars.plateTextHome, plates[CarMaterials::AchievedIndex].color},
+      {"check mark on its white badge", look.cars.plateTextWaiting, Vec4(1)},
+      {"bay number on asphalt", look.lot.paint, look.lot.asphalt},
+  };
+  for (const Case& c : cases) EXPECT_GE(ColorContrast::Ratio(c.text, c.background), 4.5f) << c.what;
+  // Home or not shows without hue: a light plate against a dark one (greyscale tells them apart).
+  EXPECT_GE(ColorContrast::Ratio(plates[0].color, plates[1].color), 3.0f);
+}
+
+// Every pair of car colours, and each against the asphalt it stands on, stays at least this far
+// apart (CIE76 distance) in normal vision and under each simulated deficiency. About 2.3 is a
+// just noticeable difference side by side and around 10 reads as another colour at a glance;
+// cars are small and seen apart on a phone, so we ask for twice that.
+constexpr float kMinimumDistance = 20;
+
+TEST(LookTest, CarColoursStayApartForColourBlindPlayers) {
+  const LotLook look = LotLook::Load();
+  std::vector<std::pair<std::string, Vec4>> colors;
+  for (size_t i = 0; i < look.cars.colors.size(); ++i)
+    colors.push_back({std::string("row ") + char('A' + i), look.cars.colors[i]});
+  colors.push_back({"asphalt", look.lot.asphalt});
+  ASSERT_GE(look.cars.colors.size(), 6u) << "a colour for each number row A to F";
+  for (const Vision& vision : kVisions)
+    for (size_t i = 0; i < colors.size(); ++i)
+      for (size_t j = i + 1; j < colors.size(); ++j)
+        EXPECT_GE(glm::distance(Lab(colors[i].second, vision.m), Lab(colors[j].second, vision.m)), kMinimumDistance)
+            << colors[i].first << " and " << colors[j].first << " in " << vision.name;
+}
+
+TEST(LookTest, TheSimulationTellsAKnownConfusionPair) {
+  // Red and green that every deuteranope mixes up: the measure must see them close.
+  const Vec4 red(0.8f, 0.3f, 0.2f, 1), green(0.45f, 0.5f, 0.15f, 1);
+  EXPECT_GT(glm::distance(Lab(red, kVisions[0].m), Lab(green, kVisions[0].m)), kMinimumDistance);
+  EXPECT_LT(glm::distance(Lab(red, kVisions[2].m), Lab(green, kVisions[2].m)), kMinimumDistance);
+}
+
+// Each closed piece on its own: every triangle faces away from the piece's middle.
+TEST(LookTest, MeshPiecesFaceOutwards) {
+  using Velmora::Main::MeshBuilder;
+  const Vec4 paint = MeshBuilder::kMaterial;
+  struct Case {
+    const char* name;
+    std::function<void(MeshBuilder&)> build;
+  };
+  const Case cases[] = {
+      {"box",
+       [&](MeshBuilder& b) {
+         b.Box({1, 2, 3}, {1, 0.5f, 2}, paint);
+       }},
+      {"prism",
+       [&](MeshBuilder& b) {
+         b.Prism({{-1, 0}, {1, 0}, {1, 0.3f}, {0.6f, 0.5f}, {-0.8f, 0.5f}, {-1, 0.4f}}, 0.45f, paint, 0.1f);
+       }},
+      {"cylinder",
+       [&](MeshBuilder& b) {
+         b.Cylinder({0, 0.2f, 0}, {1, 0, 0}, 0.2f, 0.15f, 10, paint);
+       }},
+      {"cone",
+       [&](MeshBuilder& b) {
+         b.Cone({0, 0, 0}, 0.3f, 0.6f, 10, paint);
+       }},
+      {"ball",
+       [&](MeshBuilder& b) {
+         b.Ball({0, 1, 0}, {0.4f, 0.3f, 0.4f}, paint);
+       }},
+  };
+  for (const Case& c : cases) {
+    MeshBuilder builder;
+    c.build(builder);
+    const engine::MeshData& mesh = builder.Mesh();
+    ASSERT_FALSE(mesh.indices.empty()) << c.name;
+    Vec3 middle(0);
+    for (const engine::MeshVertex& v : mesh.vertices) middle += v.position / static_cast<float>(mesh.vertices.size());
+    int inward = 0;
+    for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+      Vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+           d = mesh.vertices[mesh.indices[i + 2]].position;
+      Vec3 face = glm::cross(b - a, d - a);
+      if (glm::dot(face, (a + b + d) / 3.0f - middle) <= 0) ++inward;
+      EXPECT_GT(glm::dot(face, mesh.vertices[mesh.indices[i]].normal), 0) << c.name << ": normal against the winding";
+    }
+    EXPECT_EQ(inward, 0) << c.name;
+  }
+}
+
+TEST(LookTest, EveryBodyStyleGivesACarWithItsLengthAndARoofForThePlate) {
+  const LotLook look = LotLook::Load();
+  for (float length : {1.4f, 1.6f, 2.0f, 2.4f}) {
+    const Velmora::Main::CarModel& model = Velmora::Main::CarModelFor(look, length);
+    EXPECT_NEAR(model.size.z, length, 0.1f) << length;
+    EXPECT_GT(model.roofSize.x, 0.45f) << "a plate wide enough for a number, length " << length;
+    EXPECT_GT(model.roofSize.y, 0.3f) << length;
+    EXPECT_EQ(&Velmora::Main::CarModelFor(look, length), &model) << "built once per length";
+  }
+  EXPECT_NE(look.BodyFor(1.5f).name, look.BodyFor(2.4f).name) << "short and long cars differ in style";
+}
+
+}  // namespace
