@@ -322,6 +322,7 @@ Main::PowerUpsTutorialUI& BuildPowerUpsTutorial(engine::World& world, engine::Sc
 
   Main::PowerUpsTutorialUI& tutorial = root.AddComponent<Main::PowerUpsTutorialUI>();
   tutorial._target = target;
+  tutorial._bubble = bubble.RectTransform();
   tutorial._text = text;
   tutorial._animator = animator;
   tutorial._powerUpsData = std::move(definitions);

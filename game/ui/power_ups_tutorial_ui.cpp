@@ -15,7 +15,8 @@ void PowerUpsTutorialUI::Start() {
     int defaultQty = definition->DefaultQty();
     Own(engine::EveryValueChanged<int>([itemId] { return InventoryManager::Get(itemId); },
                                        engine::Ref<engine::Object>(this))
-            .Subscribe([this, defaultQty, type = definition->PowerUpsType(), last = std::make_shared<int>(-1)](const int& count) {
+            .Subscribe([this, defaultQty, type = definition->PowerUpsType(),
+                        last = std::make_shared<int>(-1)](const int& count) {
               // A count that goes down has been spent: the player has used it and needs no more
               // teaching. (Going up is a hand-out or a purchase.)
               if (*last >= 0 && count < *last) MarkUsed(type);
@@ -53,6 +54,21 @@ void PowerUpsTutorialUI::MarkUsed(PowerUpsType type) {
 
 void PowerUpsTutorialUI::Show(engine::Vec2 position, const std::string& tutorialText) {
   _target->SetAnchoredPosition(position);
+  if (engine::LayoutRect* bubble = _bubble.Get()) {
+    // A button near a screen edge would push half the bubble off it: the bubble slides back in
+    // (its tail stays on the button). Positions are relative to the target's anchor corner.
+    const float half = 0.5f * bubble->SizeDelta().x, margin = 24;
+    engine::SceneObject* holder = _target->GetSceneObject().Parent();
+    engine::LayoutRect* area = holder ? engine::LayoutRect::Of(*holder) : nullptr;
+    const float width = area ? area->Size().x : 0;
+    const float anchorX = _target->AnchorMin().x * width;  // from the parent's left edge
+    const float left = anchorX + position.x - half - margin, right = anchorX + position.x + half + margin;
+    float shift = 0;
+    if (width > 0 && right > width) shift = width - right;
+    if (width > 0 && left + shift < 0) shift = -left;
+    engine::Vec2 at = bubble->AnchoredPosition();
+    bubble->SetAnchoredPosition({shift, at.y});
+  }
   _text->SetText(tutorialText);
   _animator->Play("Show");
 }

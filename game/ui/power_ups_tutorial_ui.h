@@ -21,6 +21,7 @@ class PowerUpsTutorialUI : public engine::Component {
  public:
   // --- authored ---
   engine::Ref<engine::LayoutRect> _target;  // moved over the button
+  engine::Ref<engine::LayoutRect> _bubble;  // optional: slid sideways to stay inside the screen
   engine::Ref<engine::Text> _text;
   engine::Ref<engine::Animator> _animator;  // "Show" and "Hide"
   std::vector<std::shared_ptr<Velmora::PowerUpData>> _powerUpsData;

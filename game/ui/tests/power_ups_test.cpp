@@ -41,16 +41,17 @@ class PowerUpsTest : public ::testing::Test {
   void Build(int teleportDefault = 3) {
     teleport = std::make_shared<PowerUpData>(PowerUpsType::Teleport, "Tap to teleport", 5, teleportDefault);
     fly = std::make_shared<PowerUpData>(PowerUpsType::Fly, "Tap to fly", 2, 2);
-    ObjectTemplate screen{"Screen", [this](World& w) -> SceneObject& {
-                            SceneObject& canvas = w.CreateObject("Canvas");
-                            canvas.AddComponent<Canvas>();
-                            SceneObject& screenRoot = Velmora::Scenes::Stretched(w, "In-game Screen", canvas).GetSceneObject();
-                            SceneObject& buttons = Velmora::Scenes::Stretched(w, "Power-ups", screenRoot).GetSceneObject();
-                            teleportUI = &Velmora::Scenes::BuildPowerUpButton(w, buttons, teleport, kAnchor, {-280, 220});
-                            flyUI = &Velmora::Scenes::BuildPowerUpButton(w, buttons, fly, kAnchor, {280, 220});
-                            tutorial = &Velmora::Scenes::BuildPowerUpsTutorial(w, screenRoot, {teleport, fly}, kAnchor);
-                            return canvas;
-                          }};
+    ObjectTemplate screen{
+        "Screen", [this](World& w) -> SceneObject& {
+          SceneObject& canvas = w.CreateObject("Canvas");
+          canvas.AddComponent<Canvas>();
+          SceneObject& screenRoot = Velmora::Scenes::Stretched(w, "In-game Screen", canvas).GetSceneObject();
+          SceneObject& buttons = Velmora::Scenes::Stretched(w, "Power-ups", screenRoot).GetSceneObject();
+          teleportUI = &Velmora::Scenes::BuildPowerUpButton(w, buttons, teleport, kAnchor, {-280, 220});
+          flyUI = &Velmora::Scenes::BuildPowerUpButton(w, buttons, fly, kAnchor, {280, 220});
+          tutorial = &Velmora::Scenes::BuildPowerUpsTutorial(w, screenRoot, {teleport, fly}, kAnchor);
+          return canvas;
+        }};
     world.Instantiate(screen);
     runner.RunFrames(1);
   }
@@ -213,6 +214,23 @@ TEST(PowerUpsDataTest, AMistakeInTheFileIsReportedWithItsPlace) {
     EXPECT_NE(message.find("/powerUps/1/type"), std::string::npos) << message;
   }
   std::filesystem::remove(file);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PowerUpsTest, ABubbleOverAButtonAtTheScreensEdgeStaysInsideTheScreen) {
+  Build();
+  StartLevel(5);
+  for (float x : {-500.0f, 0.0f, 500.0f}) {
+    SCOPED_TRACE(x);
+    tutorial->Show({x, 220}, "Tap to teleport");
+    runner.RunFrames(10);
+    auto corners = tutorial->_bubble->GetWorldCorners();
+    EXPECT_GE(corners[0].x, 0.0f);
+    EXPECT_LE(corners[2].x, static_cast<float>(Screen::Width()));
+  }
 }
 
 }  // namespace
