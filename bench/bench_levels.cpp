@@ -10,6 +10,7 @@
 #include "game/kit/scene_object_extensions.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/game_layers.h"
+#include "game/puzzle/legal_moves.h"
 #include "game/puzzle/level_master.h"
 #include "game/puzzle/parking_space.h"
 #include "game/puzzle/stage.h"
@@ -128,5 +129,22 @@ void BM_FinaleSendBehindThreeOthers(benchmark::State& state) {
   state.counters["driving"] = driving;
 }
 BENCHMARK(BM_FinaleSendBehindThreeOthers)->Unit(benchmark::kMillisecond);
+
+// The stuck check when the last car comes to rest, on the finale as it stands at the start: the
+// first waiting car with a reachable free space ends it. The worst case (no move anywhere) costs
+// one rescan per waiting car; `waiting` says how many that would be.
+void BM_FinaleStuckCheck(benchmark::State& state) {
+  Lot lot("level_10.json");
+  Stage& stage = lot.Build();
+  lot.runner.RunFrames(30);
+  int waiting = 0;
+  for (const auto& car : stage.Cars())
+    if (car && car->IsInParking() && !car->IsMoving()) ++waiting;
+  bool any = false;
+  for (auto _ : state) any = LegalMoves::Any(stage);
+  if (!any) state.SkipWithError("the finale's start should offer a move");
+  state.counters["waiting"] = waiting;
+}
+BENCHMARK(BM_FinaleStuckCheck)->Unit(benchmark::kMillisecond);
 
 }  // namespace
