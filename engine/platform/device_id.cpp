@@ -19,6 +19,8 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kDigits = 32;
+// Anything longer is damage, refused before it is read.
+constexpr std::size_t kLongestFile = 64;
 
 // The identifier with the trailing newline the file ends in removed; the newline is there so the
 // file reads nicely with cat.
@@ -67,7 +69,7 @@ std::string DeviceIdentifier() {
   }
   const std::filesystem::path file = folder / "device_id";
   std::string id;
-  if (const std::optional<RecoveredFile> kept = ReadFileWithBackup(file, ProblemWithIdentifier)) {
+  if (const std::optional<RecoveredFile> kept = ReadFileWithBackup(file, ProblemWithIdentifier, kLongestFile)) {
     id = Trimmed(kept->bytes);
   } else {
     id = MakeIdentifier();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/json_parse.h"
 
 namespace engine {
 
@@ -148,10 +149,10 @@ void SetAssetsFolder(const fs::path& folder) {
   gAssetsFolder = folder;
 }
 
-nlohmann::json ReadJsonFile(const fs::path& file) {
+nlohmann::json ReadJsonFile(const fs::path& file, const JsonLimits& limits) {
   std::optional<std::string> bytes;
   try {
-    bytes = ReadWholeFile(file);
+    bytes = ReadWholeFile(file, limits.maxBytes);
   } catch (const FileError& error) {
     throw AssetError(file.string(), error.what());
   }
@@ -159,24 +160,9 @@ nlohmann::json ReadJsonFile(const fs::path& file) {
     throw AssetError(file.string(), fmt::format("{}: the asset file does not exist", file.string()));
   }
   try {
-    return nlohmann::json::parse(*bytes);
-  } catch (const nlohmann::json::parse_error& error) {
-    // nlohmann reports the offset of the character it stopped at (counting from 1); editors
-    // want a line and column.
-    const std::size_t offset = std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, bytes->size());
-    const std::string_view before(bytes->data(), offset);
-    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-    const std::size_t lastNewline = before.rfind('\n');
-    const std::size_t column = lastNewline == std::string_view::npos ? offset + 1 : offset - lastNewline;
-    // Drop nlohmann's own "[json.exception...] parse error at line L, column C: " prefix.
-    std::string_view detail = error.what();
-    if (const std::size_t columnAt = detail.find("column "); columnAt != std::string_view::npos) {
-      if (const std::size_t colon = detail.find(": ", columnAt); colon != std::string_view::npos) {
-        detail.remove_prefix(colon + 2);
-      }
-    }
-    throw AssetError(file.string(),
-                     fmt::format("{}:{}:{}: JSON syntax error: {}", file.string(), line, column, detail));
+    return ParseJson(*bytes, limits, file.string());
+  } catch (const JsonError& error) {
+    throw AssetError(file.string(), error.what());
   }
 }
 
