@@ -22,13 +22,15 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-FileError::FileError(fs::path path, const std::string& message) : std::runtime_error(message), _path(std::move(path)) {}
+FileError::FileError(fs::path path, const std::string& message, int errorNumber)
+    : std::runtime_error(message), _path(std::move(path)), _errorNumber(errorNumber) {}
 
 namespace {
 
 [[noreturn]] void ThrowOsError(const fs::path& path, std::string_view action, int error) {
   throw FileError(path,
-                  fmt::format("could not {} '{}': {}", action, path.string(), std::system_category().message(error)));
+                  fmt::format("could not {} '{}': {}", action, path.string(), std::system_category().message(error)),
+                  error);
 }
 
 // Closes the descriptor on every path out of a function; Close() is for the one place where the
@@ -123,8 +125,10 @@ void WriteSynced(const fs::path& path, std::string_view bytes) {
 void RenameFile(const fs::path& from, const fs::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
     const int error = errno;
-    throw FileError(to, fmt::format("could not move '{}' to '{}': {}", from.string(), to.string(),
-                                    std::system_category().message(error)));
+    throw FileError(to,
+                    fmt::format("could not move '{}' to '{}': {}", from.string(), to.string(),
+                                std::system_category().message(error)),
+                    error);
   }
 }
 
@@ -202,8 +206,10 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes, const Con
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) {
-      throw FileError(path, fmt::format("could not create the folder '{}' for '{}': {}", folder.string(), path.string(),
-                                        error.message()));
+      throw FileError(path,
+                      fmt::format("could not create the folder '{}' for '{}': {}", folder.string(), path.string(),
+                                  error.message()),
+                      error.value());
     }
   }
 

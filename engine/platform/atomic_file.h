@@ -18,12 +18,15 @@ namespace engine {
 // A file could not be read, written or moved. The message names the file and the OS error.
 class FileError : public std::runtime_error {
  public:
-  FileError(std::filesystem::path path, const std::string& message);
+  FileError(std::filesystem::path path, const std::string& message, int errorNumber = 0);
 
   const std::filesystem::path& Path() const { return _path; }
+  // The OS error (errno) behind it, or 0 when it wasn't one (damaged content, say).
+  int ErrorNumber() const { return _errorNumber; }
 
  private:
   std::filesystem::path _path;
+  int _errorNumber;
 };
 
 // Tells why some file content is unusable, or returns nothing when it is fine.

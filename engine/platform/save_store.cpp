@@ -63,7 +63,7 @@ nlohmann::json ReadFile(const fs::path& path) {
   try {
     return LoadKeyedFile(path, ProblemWithValue, RulesFor(path), JsonLimits::SaveFile()).entries;
   } catch (const FileError& error) {
-    throw SaveStoreError(fmt::format("could not load the save file: {}", error.what()));
+    throw SaveStoreError(fmt::format("could not load the save file: {}", error.what()), error.ErrorNumber());
   }
 }
 
@@ -158,7 +158,7 @@ void SaveStore::StoreCachedFile(const SaveSettings& settings) {
   try {
     StoreKeyedFile(path, found->second, JsonLimits::SaveFile());
   } catch (const FileError& error) {
-    throw SaveStoreError(fmt::format("could not store the save file: {}", error.what()));
+    throw SaveStoreError(fmt::format("could not store the save file: {}", error.what()), error.ErrorNumber());
   }
 }
 

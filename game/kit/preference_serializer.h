@@ -44,9 +44,12 @@ class PreferenceSerializer {
     return stored;
   }
 
-  // Flushes the store when something was set since the last save. A failed flush keeps the
-  // change pending so the next Save tries again.
-  static void Save();
+  // Flushes the store when something was set since the last save. Never throws: a failed flush
+  // is logged and reported to StorageStatus, and keeps the change pending so the next Save tries
+  // again. False when the store could not be written.
+  static bool Save();
+  // Marks the store changed by someone else (a preference set directly) and flushes it as Save.
+  static bool Flush();
 
   static std::mutex LockObject;
 

@@ -8,7 +8,10 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/device_id.h"
 #include "engine/platform/json_asset.h"
+#include "engine/core/log.h"
 #include "engine/platform/preference_store.h"
+#include "game/kit/preference_serializer.h"
+#include "game/kit/storage_status.h"
 
 #include <algorithm>
 #include <chrono>
@@ -88,6 +91,7 @@ std::map<int, int> SaveData::Inventory() {
 }
 
 void SaveData::Initialize() {
+  OstrelKit::Common::StorageStatus::Reset();
   engine::SaveStore::SetKeyRules(GetSaveSettings(), FileRules());
   engine::SaveStore::ClearCache();
   engine::SaveStore::CacheFile(GetSaveSettings());
@@ -117,8 +121,19 @@ void SaveData::FirstLaunch() {
   Save();
 }
 
-void SaveData::Save() {
-  if (engine::SaveStore::FileExists(GetSaveSettings())) engine::SaveStore::StoreCachedFile(GetSaveSettings());
+bool SaveData::Save() {
+  using OstrelKit::Common::StorageKind;
+  using OstrelKit::Common::StorageStatus;
+  bool saved = true;
+  try {
+    if (engine::SaveStore::FileExists(GetSaveSettings())) engine::SaveStore::StoreCachedFile(GetSaveSettings());
+    StorageStatus::ReportSuccess(StorageKind::SaveFile);
+  } catch (const engine::SaveStoreError& error) {
+    engine::Logger::Warning(std::string("the progress stays in memory until the next save: ") + error.what());
+    StorageStatus::ReportFailure(StorageKind::SaveFile, error.ErrorNumber());
+    saved = false;
+  }
+  return OstrelKit::Common::PreferenceSerializer::Save() && saved;
 }
 
 void SaveData::Clear() {

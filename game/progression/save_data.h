@@ -53,8 +53,11 @@ class SaveData {
   static std::map<int, int> Inventory();
   static void SetInventory(const std::map<int, int>& inventory) { SetData(InventoryKey, inventory); }
 
-  // Writes the in-memory copy to the device (when the file holds anything).
-  static void Save();
+  // Writes the in-memory copy to the device (when the file holds anything), and any preference
+  // change a failed flush left pending. Never throws: a failed write is logged and reported to
+  // OstrelKit::Common::StorageStatus (the on-screen notice), the progress stays in memory and the
+  // next save point writes it. False when something could not be written.
+  static bool Save();
   // Erases every file of the application's data folder and every preference, then starts over
   // as a first launch.
   static void Clear();
