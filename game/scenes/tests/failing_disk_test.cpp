@@ -43,7 +43,8 @@ class FailingDiskTest : public MainSceneTest {
     const std::string header = "Level " + std::to_string(level + 1);
     return runner->RunUntil(
         [&] {
-          return Stage() && CurtainState() == "Hide" && CurtainDone() && InGame()._header->_levelLabel->GetText() == header;
+          return Stage() && CurtainState() == "Hide" && CurtainDone() &&
+                 InGame()._header->_levelLabel->GetText() == header;
         },
         240);
   }
