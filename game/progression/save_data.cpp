@@ -2,13 +2,13 @@
 #include "game/progression/save_data.h"
 
 #include "engine/core/disposable.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/application_events.h"
 #include "engine/platform/application_info.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/device_id.h"
 #include "engine/platform/json_asset.h"
-#include "engine/core/log.h"
 #include "engine/platform/preference_store.h"
 #include "game/kit/preference_serializer.h"
 #include "game/kit/storage_status.h"
@@ -54,18 +54,19 @@ std::string UtcHourStamp() {
 
 }  // namespace
 
+engine::SaveSettings SaveData::LoadSaveSettings(const std::filesystem::path& file) {
+  nlohmann::json document = engine::ReadJsonFile(file);
+  engine::JsonReader root(document, file.string());
+  engine::SaveSettings s;
+  s.path = root.Required<std::string>("path");
+  if (s.path.empty() || std::filesystem::path(s.path).is_absolute() || s.path.find("..") != std::string::npos)
+    root.Child("path").Fail("must be a file name inside the data folder");
+  return s;
+}
+
 const engine::SaveSettings& SaveData::GetSaveSettings() {
   // Authored data: where the save file lives and what it is called.
-  static const engine::SaveSettings settings = [] {
-    auto file = engine::AssetsFolder() / "save_settings.json";
-    nlohmann::json document = engine::ReadJsonFile(file);
-    engine::JsonReader root(document, file.string());
-    engine::SaveSettings s;
-    s.path = root.Required<std::string>("path");
-    if (s.path.empty() || std::filesystem::path(s.path).is_absolute() || s.path.find("..") != std::string::npos)
-      root.Child("path").Fail("must be a file name inside the data folder");
-    return s;
-  }();
+  static const engine::SaveSettings settings = LoadSaveSettings(engine::AssetsFolder() / "save_settings.json");
   return settings;
 }
 

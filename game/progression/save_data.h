@@ -8,6 +8,7 @@
 #include "engine/platform/save_store.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <string>
@@ -67,6 +68,10 @@ class SaveData {
   static void Initialize();
   // Registers Initialize with the engine's before-first-scene initialisers.
   static void RegisterInitializer();
+
+  // Reads the authored save settings ({"path": "<file in the data folder>"}); throws
+  // engine::AssetError naming the file.
+  static engine::SaveSettings LoadSaveSettings(const std::filesystem::path& file);
 
  private:
   template <class T>
