@@ -30,14 +30,19 @@ run() {
 }
 export -f run
 export out seconds
+# Scratch files on a memory file system when there is one: the loaders' writes are flushed to the
+# device (fsync), which would otherwise set the pace. A smaller ASan quarantine keeps the resident
+# figures about the inputs rather than about freed memory held for use-after-free checks.
+[ -d /dev/shm ] && export TMPDIR=/dev/shm
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16}
 printf '%s\n' "${targets[@]}" | xargs -P "$jobs" -I{} bash -c 'run {}'
 
 status=0
 printf '%-17s %12s %8s %8s %8s %9s %9s\n' target executions coverage features crashes reports peak_rss
 for name in "${targets[@]}"; do
   log="$out/$name.log"
-  execs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | awk '{print $2}' | tail -1)
-  rss=$(grep -o 'stat::peak_rss_mb: [0-9]*' "$log" | awk '{print $2}' | tail -1)
+  execs=$(awk '/stat::number_of_executed_units:/ {print $2}' "$log" | tail -1)
+  rss=$(awk '/stat::peak_rss_mb:/ {print $2}' "$log" | tail -1)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | awk '{print $2}')
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | awk '{print $2}')
   found=$(find "$out/$name-artifacts" -type f | wc -l)
