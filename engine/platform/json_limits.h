@@ -28,9 +28,13 @@ struct JsonLimits {
   // The save file. Its integers may be 64 bits wide: it keeps such values as "long", and a key
   // holding a number too wide for its type is one damaged entry, repaired on its own, not a
   // damaged file.
+  // A save holds a dozen keys and an inventory of a few items, so a thousand elements or members
+  // and twenty thousand values leave room for years of growth.
   static JsonLimits SaveFile() {
     JsonLimits limits = KeyedFile();
     limits.maxBytes = 4u << 20;
+    limits.maxElements = 1'000;
+    limits.maxValues = 20'000;
     return limits;
   }
   // The preference store: a handful of ints, floats and short strings.

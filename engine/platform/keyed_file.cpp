@@ -135,16 +135,22 @@ void StoreKeyedFile(const fs::path& path, const json& entries, const JsonLimits&
   WriteFileAtomically(path, entries.dump(2), KeyedDocumentCheck(limits));
 }
 
-KeyedFile LoadKeyedFile(const fs::path& path, const ValueCheck& check, const KeyRules& rules,
-                        const JsonLimits& limits) {
-  const std::optional<RecoveredFile> recovered = ReadFileWithBackup(path, KeyedDocumentCheck(limits), limits.maxBytes);
+KeyedFile LoadKeyedFile(const fs::path& path, const ValueCheck& check, const KeyRules& rules, const JsonLimits& limits) {
+  // The check keeps the document it parsed, so the copy that passes is not parsed twice.
+  std::optional<json> parsed;
+  const ContentCheck keep = [&limits, &parsed](std::string_view bytes) -> std::optional<std::string> {
+    std::string problem;
+    parsed = ParseDocument(bytes, limits, &problem);
+    if (parsed) return std::nullopt;
+    return problem;
+  };
+  const std::optional<RecoveredFile> recovered = ReadFileWithBackup(path, keep, limits.maxBytes);
   KeyedFile file;
   if (!recovered) {
     return file;
   }
   file.fromBackup = recovered->source == FileSource::Backup;
-  std::string problem;
-  file.entries = std::move(*ParseDocument(recovered->bytes, limits, &problem));
+  file.entries = std::move(*parsed);
   const fs::path source = file.fromBackup ? BackupPathFor(path) : path;
 
   const EntryRepair repair(check, rules);

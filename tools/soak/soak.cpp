@@ -111,8 +111,11 @@ class Soak {
     auto state = Wirra::Game::TransitionCanvas::Instance()->_animator->GetCurrentStateInfo();
     return state.IsName("Hide") && state.normalizedTime >= 1;
   }
-  bool WaitForOpenStage(const Stage* previous) {
-    return _runner->RunUntil([&] { return CurrentStage() && CurrentStage() != previous && CurtainOpen(); }, 600);
+  // Until `previous` (if any) is gone and a stage stands behind the open curtain. A weak reference,
+  // as the new stage may well be made at the old one's address.
+  bool WaitForOpenStage(Stage* previous) {
+    engine::Ref<Stage> old = previous ? engine::Ref<Stage>(*previous) : engine::Ref<Stage>();
+    return _runner->RunUntil([&] { return !old && CurrentStage() && CurtainOpen(); }, 600);
   }
 
   // Random taps, then sometimes (and always after random drives) a retry, then the solution;
@@ -121,12 +124,35 @@ class Soak {
     const LevelCase& solution = kLevels[static_cast<size_t>(Controller()._levelMaster->IndexFor(level))];
     bool disturbed = false;
     if (_random() % 3 == 0) disturbed = RandomTaps();
+    // Random drives can solve a lot by chance: then the win goes on as any other.
+    if (CurrentStage() && CurrentStage()->IsCompleted()) return Continue();
     for (int attempt = 0; attempt < 4; ++attempt) {
       if (disturbed || (attempt == 0 && _random() % 6 == 0)) {
-        if (!Retry()) return false;
+        if (!Retry()) {
+          std::fprintf(stderr, "level %d: the retry did not rebuild the stage; open screens:", level);
+          for (auto* screen : World().FindObjectsOfType<engine::Animator>(false))
+            std::fprintf(stderr, " %s=%s", screen->GetSceneObject().Name().c_str(),
+                         screen->GetCurrentStateInfo().name.c_str());
+          auto* gameUI = World().FindObjectOfType<GameUI>(true);
+          std::fprintf(stderr, "\nretry interactable %d active %d; stage completed %d; cars:", gameUI->_retryButton->interactable,
+                       gameUI->_retryButton->GetSceneObject().ActiveInHierarchy(), CurrentStage() && CurrentStage()->IsCompleted());
+          if (CurrentStage())
+            for (const auto& car : CurrentStage()->Cars())
+              if (car) std::fprintf(stderr, " %s%s%s", ToString(car->GetParkingNo()).c_str(), car->IsMoving() ? "(moving)" : "", car->IsSelectable() ? "(waiting)" : "");
+          std::fprintf(stderr, "\n");
+          return false;
+        }
       }
-      if (_player->PlaySolution(solution) && _runner->RunUntil([&] { return CurrentStage()->IsCompleted(); }, 300))
-        return Continue();
+      if (!_player->PlaySolution(solution)) {
+        std::fprintf(stderr, "level %d (%s): the solution could not be played, attempt %d\n", level, solution.file, attempt + 1);
+      } else if (!_runner->RunUntil([&] { return CurrentStage()->IsCompleted(); }, 300)) {
+        std::fprintf(stderr, "level %d (%s): the solution did not complete it, attempt %d\n", level, solution.file, attempt + 1);
+      } else if (!Continue()) {
+        std::fprintf(stderr, "level %d (%s): the complete screen did not lead on\n", level, solution.file);
+        return false;
+      } else {
+        return true;
+      }
       disturbed = true;
     }
     return false;
@@ -163,7 +189,11 @@ class Soak {
 
   bool Retry() {
     ++_retries;
-    const Stage* before = CurrentStage();
+    // Retry acts on a play that runs: a random tap may have hit it already, and the game ignores
+    // a second one while the curtain still opens on the rebuilt stage.
+    if (!_runner->RunUntil([&] { return CurrentStage() && CurtainOpen(); }, 600)) return false;
+    _runner->RunFrames(2);
+    Stage* before = CurrentStage();
     auto* gameUI = World().FindObjectOfType<GameUI>(true);
     _player->Tap(*gameUI->_retryButton.Get());
     return WaitForOpenStage(before);
@@ -174,7 +204,7 @@ class Soak {
     if (!_runner->RunUntil([&] { return screen._animator->GetCurrentStateInfo().IsName("Show"); }, 300)) return false;
     engine::Button& next = *screen._continueButton.Get();
     if (!_runner->RunUntil([&] { return next.interactable; }, 300)) return false;
-    const Stage* before = CurrentStage();
+    Stage* before = CurrentStage();
     _player->Tap(next);
     return WaitForOpenStage(before);
   }

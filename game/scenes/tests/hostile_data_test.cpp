@@ -76,7 +76,7 @@ TEST_F(HostileSaveTest, ASaveBeyondTheLimitsFallsBackToItsBackupWithTheRuleInThe
       {"a key twice", SaveWith(R"("Level": {"type": "int", "value": 9})"),
        "at /Level: a key that appeared before in the same object", 5},
       {"too many inventory pairs", SaveWith(R"("Inventory": {"type": "map<int,int>", "value": [)" + pairs + "]}"),
-       "at /Inventory/value/10000: more than 10000 elements in an array", 5},
+       "at /Inventory/value/1000: more than 1000 elements in an array", 5},
       {"6 MB of unclosed brackets", std::string(6u << 20, '['), "bytes or more, more than the 4194304 it may", 5},
       {"Level 2147483647", SaveWith("", "2147483647"),
        "the key 'Level' holds {\"type\":\"int\",\"value\":2147483647} (not an integer from 1 to 2147483646); using the "
