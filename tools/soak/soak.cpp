@@ -14,6 +14,7 @@
 #include "engine/platform/json_parse.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/save_store.h"
+#include "engine/platform/sdk/analytics_service.h"
 #include "game/progression/complete_canvas.h"
 #include "game/progression/home_ui.h"
 #include "game/progression/save_data.h"
@@ -83,6 +84,9 @@ class Soak {
       if (const int errors = log.Count(engine::LogSeverity::Error); errors > 0)
         return Fail("an error was logged: " + log.Entries().back().text);
       if (played % _options.sample == 0) {
+        // The analytics stand-in keeps every event in memory for the tests to read; a device
+        // sends them away. Dropped here so that what is sampled is the game's own memory.
+        engine::sdk::AnalyticsService::ForgetRecordedEvents();
         const long kb = ResidentKb();
         std::printf("levels %5d  resident %7ld kB  retries %d  random taps %d\n", played, kb, _retries, _randomTaps);
         std::fflush(stdout);

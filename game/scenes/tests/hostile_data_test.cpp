@@ -178,6 +178,8 @@ TEST_F(HostileAssetTest, StageFilesNameTheFileThePlaceAndTheRule) {
       {"an integer beyond 32 bits", Stage(R"({"number": "A1", "length": 4294967296})"),
        ": at /roads/0/cars/0/length: an integer outside -2147483648..2147483647"},
       {"nesting", Stage(Nested(100)), deepest + ": nesting deeper than 64 levels"},
+      {"a long string", Stage(R"({"number": "A1"})").replace(1, 0, "\"info\": \"" + std::string(70000, 'x') + "\", "),
+       ": at /info: a string longer than 65536 bytes"},
       {"2 MB", big, "' holds " + std::to_string(big.size()) + " bytes or more, more than the 1048576 it may"},
   };
   for (const Case& c : cases) {
