@@ -17,9 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       (void)settings->MaxSdkKey(), (void)settings->AdjustAppToken(), (void)settings->MaxInterstitialTimer();
     }
   } catch (const engine::AssetError& error) {
-    // A secret planted by the corpus must never come back in a message.
-    if (bytes.find("sEcReT") != std::string_view::npos &&
-        std::string_view(error.what()).find("sEcReT") != std::string_view::npos)
+    // A secret planted by the corpus must never come back in a message. The place ("at /<keys>")
+    // names keys, which are no secrets, so only the rest of the message counts.
+    std::string message = error.what();
+    if (const size_t at = message.find(": at /"); at != std::string::npos) {
+      const size_t end = message.find(": ", at + 6);
+      message.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    }
+    if (bytes.find("sEcReT") != std::string_view::npos && message.find("sEcReT") != std::string::npos)
       Defect(std::string("a settings error quotes a value: ") + error.what());
   }
   return 0;

@@ -133,6 +133,11 @@ bool TrueTypeFile::CheckGlyphs(std::string* problem) const {
         }
         for (size_t r = 0; r < repeat && flags.size() < points; ++r) flags.push_back(flag);
       }
+      // stb_truetype reads the point after a contour's first one when that first one is off the
+      // curve: a last contour made of one such point would be read past its end.
+      const int lastStart = contours > 1 ? U16(base + 10 + 2ull * (contours - 2)) + 1 : 0;
+      if (static_cast<uint64_t>(lastStart) + 1 == points && !(flags.back() & 1))
+        return fail("a last contour of one point off the curve");
       for (const uint8_t flag : flags) at += (flag & 2) ? 1 : (flag & 16) ? 0 : 2;
       for (const uint8_t flag : flags) at += (flag & 4) ? 1 : (flag & 32) ? 0 : 2;
       if (at > length) return fail("point coordinates cut short");
