@@ -5,8 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velmora_fuzz;
-  const auto file = Scratch() / "car_materials.json";
-  Write(file, std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto file = WriteInput("car_materials.json", data, size);
   try {
     const Velmora::CarMaterials materials = Velmora::CarMaterials::Load(file);
     (void)materials[Velmora::CarMaterials::AchievedIndex];

@@ -5,8 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velmora_fuzz;
-  const auto file = Scratch() / "font.ttf";
-  Write(file, std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto file = WriteInput("font.ttf", data, size);
   std::unique_ptr<engine::Font> font;
   try {
     font = engine::Font::Load(file.string());

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/log.h"
+#include "engine/platform/data_folder.h"
 
 #include <stdlib.h>
 
@@ -51,6 +52,23 @@ inline std::pair<std::string_view, std::optional<std::string_view>> MainAndBacku
   const size_t split = all.find('\0');
   if (split == std::string_view::npos) return {all, std::nullopt};
   return {all.substr(0, split), all.substr(split + 1)};
+}
+
+// Writes the whole input as `name` in the scratch folder and answers its path.
+inline std::filesystem::path WriteInput(const char* name, const uint8_t* data, size_t size) {
+  const auto file = Scratch() / name;
+  Write(file, std::string_view(reinterpret_cast<const char*>(data), size));
+  return file;
+}
+
+// Makes `folder` (emptied) the data folder, holding the input as `name` and its backup.
+inline void InstallWithBackup(const char* folderName, const char* name, const uint8_t* data, size_t size) {
+  const auto folder = Scratch() / folderName;
+  Empty(folder);
+  engine::SetDataFolder(folder);
+  const auto [main, backup] = MainAndBackup(data, size);
+  Write(folder / name, main);
+  if (backup) Write(folder / (std::string(name) + ".bak"), *backup);
 }
 
 // Stops the run: something the game must never do with any input happened.

@@ -5,8 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velmora_fuzz;
-  const auto file = Scratch() / "power_ups.json";
-  Write(file, std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto file = WriteInput("power_ups.json", data, size);
   try {
     const auto powerUps = Velmora::PowerUpsData::Load(file);
     for (int i = 0; i < 2; ++i) (void)(*powerUps)[i]->GetItemID();

@@ -15,12 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velmora_fuzz;
   static const bool registered = (Velmora::RegisterPreferenceRules(), true);
   (void)registered;
-  const auto folder = Scratch() / "preferences";
-  Empty(folder);
-  engine::SetDataFolder(folder);
-  const auto [main, backup] = MainAndBackup(data, size);
-  Write(folder / "preferences.json", main);
-  if (backup) Write(folder / "preferences.json.bak", *backup);
+  InstallWithBackup("preferences", "preferences.json", data, size);
 
   engine::ResetPreferences();
   auto& preferences = engine::Preferences();

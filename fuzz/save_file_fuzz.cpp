@@ -10,12 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velmora_fuzz;
-  const auto folder = Scratch() / "save";
-  Empty(folder);
-  engine::SetDataFolder(folder);
-  const auto [main, backup] = MainAndBackup(data, size);
-  Write(folder / "SaveFile.json", main);
-  if (backup) Write(folder / "SaveFile.json.bak", *backup);
+  InstallWithBackup("save", "SaveFile.json", data, size);
 
   engine::SaveStore::ClearCache();
   Velmora::SaveData::Initialize();
@@ -29,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Velmora::Main::InventoryManager::Add(Velmora::Main::ItemId::Coin, 20);
   if (!SaveData::Save()) Defect("a save to a writable folder failed");
 
-  const std::string written = Read(folder / "SaveFile.json");
+  const std::string written = Read(Scratch() / "save" / "SaveFile.json");
   try {
     engine::ParseJson(written, engine::JsonLimits::SaveFile(), "SaveFile.json");
   } catch (const engine::JsonError& error) {

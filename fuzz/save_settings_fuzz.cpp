@@ -6,8 +6,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velmora_fuzz;
-  const auto file = Scratch() / "save_settings.json";
-  Write(file, std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto file = WriteInput("save_settings.json", data, size);
   try {
     const engine::SaveSettings settings = Velmora::SaveData::LoadSaveSettings(file);
     const std::filesystem::path path(settings.path);

@@ -9,8 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace velmora_fuzz;
-  const auto file = Scratch() / "level_fuzz.json";
-  Write(file, std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto file = WriteInput("level_fuzz.json", data, size);
   std::optional<Velmora::Main::StageDescription> stage;
   try {
     stage = Velmora::Main::StageDescription::Load(file);

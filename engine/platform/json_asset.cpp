@@ -18,21 +18,6 @@ AssetError::AssetError(std::string file, const std::string& message)
 
 namespace {
 
-// JSON pointers escape "~" and "/" inside names so the path stays unambiguous.
-std::string PointerToken(std::string_view name) {
-  std::string token;
-  for (const char c : name) {
-    if (c == '~') {
-      token += "~0";
-    } else if (c == '/') {
-      token += "~1";
-    } else {
-      token += c;
-    }
-  }
-  return token;
-}
-
 // What a value is, with the value itself when it is short enough to help find it in the file.
 std::string Describe(const nlohmann::json& value) {
   const auto withValue = [&value](std::string_view kind) {
@@ -79,7 +64,7 @@ JsonReader JsonReader::Child(std::string_view name) const {
   if (!Has(name)) {
     Fail(fmt::format("missing the required field '{}'", name));
   }
-  return JsonReader(_value->find(name).value(), _file, fmt::format("{}/{}", _location, PointerToken(name)));
+  return JsonReader(_value->find(name).value(), _file, fmt::format("{}/{}", _location, JsonPointerToken(name)));
 }
 
 std::vector<std::string> JsonReader::Keys() const {

@@ -22,20 +22,6 @@ JsonError::JsonError(std::string file, std::string where, std::string rule, bool
 
 namespace {
 
-std::string PointerToken(std::string_view name) {
-  std::string token;
-  for (const char c : name) {
-    if (c == '~') {
-      token += "~0";
-    } else if (c == '/') {
-      token += "~1";
-    } else {
-      token += c;
-    }
-  }
-  return token;
-}
-
 std::string LineAndColumn(std::string_view bytes, std::size_t position) {
   // nlohmann counts the characters read, the offending one included.
   const std::size_t offset = std::min(position > 0 ? position - 1 : 0, bytes.size());
@@ -89,7 +75,7 @@ class LimitedBuilder : public nlohmann::json_sax<json> {
 
   bool start_object(std::size_t) override { return Open(json::object()); }
   bool key(string_t& name) override {
-    _pendingKey = PointerToken(name);
+    _pendingKey = JsonPointerToken(name);
     if (name.size() > _limits.maxStringBytes)
       return Broke(fmt::format("a key longer than {} bytes", _limits.maxStringBytes));
     if (_open.back().value->contains(name)) return Broke("a key that appeared before in the same object");
@@ -186,6 +172,20 @@ class LimitedBuilder : public nlohmann::json_sax<json> {
 };
 
 }  // namespace
+
+std::string JsonPointerToken(std::string_view name) {
+  std::string token;
+  for (const char c : name) {
+    if (c == '~') {
+      token += "~0";
+    } else if (c == '/') {
+      token += "~1";
+    } else {
+      token += c;
+    }
+  }
+  return token;
+}
 
 json ParseJson(std::string_view bytes, const JsonLimits& limits, const std::string& file) {
   if (bytes.size() > limits.maxBytes) {

@@ -34,6 +34,10 @@ class JsonError : public std::runtime_error {
 // Parses `bytes`, the content of `file` (named in errors only). Throws JsonError.
 nlohmann::json ParseJson(std::string_view bytes, const JsonLimits& limits, const std::string& file);
 
+// `name` as one token of a JSON pointer: "~" and "/" inside names are escaped ("~0", "~1") so that
+// the path stays unambiguous.
+std::string JsonPointerToken(std::string_view name);
+
 // Why `bytes` would not parse, as ParseJson's message, or an empty string when it would.
 std::string JsonProblem(std::string_view bytes, const JsonLimits& limits, const std::string& file);
 
