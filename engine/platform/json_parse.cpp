@@ -33,17 +33,29 @@ std::string LineAndColumn(std::string_view bytes, std::size_t position) {
 }
 
 // nlohmann's message without its prefix and without the "last read: '...'" part, which quotes the
-// file.
+// file (and may quote anything, "; expected" included). What it expected is kept only when it is
+// one of nlohmann's own token names.
 std::string SyntaxProblem(std::string_view what) {
-  if (const std::size_t columnAt = what.find("column "); columnAt != std::string_view::npos) {
-    if (const std::size_t colon = what.find(": ", columnAt); colon != std::string_view::npos) {
+  if (const size_t columnAt = what.find("column "); columnAt != std::string_view::npos) {
+    if (const size_t colon = what.find(": ", columnAt); colon != std::string_view::npos) {
       what.remove_prefix(colon + 2);
     }
   }
-  std::string text(what);
-  if (const std::size_t lastRead = text.find("; last read: "); lastRead != std::string::npos) {
-    const std::size_t expected = text.find("; expected ", lastRead);
-    text.erase(lastRead, expected == std::string::npos ? std::string::npos : expected - lastRead);
+  const size_t lastRead = what.find("; last read: ");
+  std::string text(what.substr(0, lastRead));
+  if (lastRead != std::string_view::npos) {
+    static constexpr std::string_view kTokens[] = {
+        "true literal", "false literal", "null literal", "string literal", "number literal",        "'['", "'{'", "']'",
+        "'}'",          "':'",           "','",          "end of input",   "'[', '{', or a literal"};
+    const size_t expected = what.rfind("; expected ");
+    if (expected != std::string_view::npos && expected > lastRead) {
+      const std::string_view token = what.substr(expected + 11);
+      for (const std::string_view known : kTokens) {
+        if (token == known) {
+          text += "; expected " + std::string(known);
+        }
+      }
+    }
   }
   return "JSON syntax error: " + text;
 }

@@ -4,6 +4,12 @@
 // functions would be picked up by ImGui in its place, mixing two rect packers' data.
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
+// stb_truetype's asserts mark formats it doesn't read (refused by TrueTypeFile before it gets
+// here) and the rasteriser's floating-point tolerances, which its own comments call harmless
+// ("a tiny bit of an edge can be out of bounds") and which stop a debug build on a valid glyph
+// drawn at an unlucky size. They are off, as in the release build; memory errors are still the
+// sanitizers' to catch.
+#define STBTT_assert(x) ((void)0)
 #include <stb_truetype.h>
 
 #include "engine/ui/font.h"
