@@ -2,7 +2,9 @@
 // the file; sizes are added in 64 bits so no offset can wrap around.
 #include "engine/ui/true_type_file.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,27 @@ struct Table {
   uint32_t offset = 0, length = 0;
   bool found = false;
 };
+
+// A component placed into a composite glyph: x' = m (a x + c y + e), y' = n (b x + d y + f), as
+// stb_truetype computes it.
+struct Placement {
+  int glyph = 0;
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+};
+
+// Where a glyph's points lie once drawn; (0, 0) is always inside, as stb_truetype starts there.
+struct Box {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  void Add(double x, double y) {
+    x0 = std::min(x0, x);
+    y0 = std::min(y0, y);
+    x1 = std::max(x1, x);
+    y1 = std::max(y1, y);
+  }
+};
+
+// stb_truetype stores every transformed point in a short; a value outside one is undefined.
+bool FitsShort(double value) { return value > -32768.0 && value < 32767.0; }
 
 }  // namespace
 
@@ -93,7 +116,8 @@ bool TrueTypeFile::CheckGlyphs(std::string* problem) const {
   // 0: not visited, 1: being visited, 2: done; the components' depth is counted on the way.
   std::vector<uint8_t> state(static_cast<size_t>(_numGlyphs), 0);
   std::vector<int> depth(static_cast<size_t>(_numGlyphs), 0);
-  std::vector<std::vector<int>> components(static_cast<size_t>(_numGlyphs));
+  std::vector<std::vector<Placement>> components(static_cast<size_t>(_numGlyphs));
+  std::vector<Box> boxes(static_cast<size_t>(_numGlyphs));
 
   for (int glyph = 0; glyph < _numGlyphs; ++glyph) {
     const uint64_t start = offsetOf(glyph), end = offsetOf(glyph + 1);
@@ -138,16 +162,41 @@ bool TrueTypeFile::CheckGlyphs(std::string* problem) const {
       const int lastStart = contours > 1 ? U16(base + 10 + 2ull * (contours - 2)) + 1 : 0;
       if (static_cast<uint64_t>(lastStart) + 1 == points && !(flags.back() & 1))
         return fail("a last contour of one point off the curve");
+      const uint64_t xs = at;
       for (const uint8_t flag : flags) at += (flag & 2) ? 1 : (flag & 16) ? 0 : 2;
+      const uint64_t ys = at;
       for (const uint8_t flag : flags) at += (flag & 4) ? 1 : (flag & 32) ? 0 : 2;
       if (at > length) return fail("point coordinates cut short");
+      // The points themselves, accumulated and kept in shorts as stb_truetype does.
+      Box& box = boxes[static_cast<size_t>(glyph)];
+      const auto decode = [&](uint64_t from, uint8_t shortBit, uint8_t sameBit, std::vector<int16_t>& out) {
+        int32_t value = 0;
+        for (const uint8_t flag : flags) {
+          if (flag & shortBit) {
+            const int delta = _bytes[base + from++];
+            value += (flag & sameBit) ? delta : -delta;
+          } else if (!(flag & sameBit)) {
+            value += static_cast<int16_t>(U16(base + from));
+            from += 2;
+          }
+          out.push_back(static_cast<int16_t>(value));
+        }
+      };
+      std::vector<int16_t> x, y;
+      decode(xs, 2, 16, x);
+      decode(ys, 4, 32, y);
+      for (size_t i = 0; i < x.size(); ++i) box.Add(x[i], y[i]);
     } else if (contours < 0) {
       uint64_t at = 10;
       for (bool more = true; more;) {
         if (at + 4 > length) return fail("a component cut short");
         const uint16_t flags = U16(base + at);
-        const int part = U16(base + at + 2);
-        at += 4 + ((flags & 1) ? 4 : 2);
+        Placement placement;
+        placement.glyph = U16(base + at + 2);
+        const int part = placement.glyph;
+        const auto f2dot14 = [&](uint64_t offset) { return static_cast<int16_t>(U16(base + offset)) / 16384.0; };
+        const uint64_t args = at + 4;
+        at = args + ((flags & 1) ? 4 : 2);
         if (flags & 8)
           at += 2;
         else if (flags & 0x40)
@@ -155,9 +204,28 @@ bool TrueTypeFile::CheckGlyphs(std::string* problem) const {
         else if (flags & 0x80)
           at += 8;
         if (at > length) return fail("a component cut short");
+        if (flags & 1) {
+          placement.e = static_cast<int16_t>(U16(base + args));
+          placement.f = static_cast<int16_t>(U16(base + args + 2));
+        } else {
+          placement.e = static_cast<int8_t>(_bytes[base + args]);
+          placement.f = static_cast<int8_t>(_bytes[base + args + 1]);
+        }
+        const uint64_t scale = args + ((flags & 1) ? 4 : 2);
+        if (flags & 8) {
+          placement.a = placement.d = f2dot14(scale);
+        } else if (flags & 0x40) {
+          placement.a = f2dot14(scale);
+          placement.d = f2dot14(scale + 2);
+        } else if (flags & 0x80) {
+          placement.a = f2dot14(scale);
+          placement.b = f2dot14(scale + 2);
+          placement.c = f2dot14(scale + 4);
+          placement.d = f2dot14(scale + 6);
+        }
         if (!(flags & 2)) return fail("a component placed by matching points");
         if (part >= _numGlyphs) return fail("a component that isn't a glyph");
-        components[static_cast<size_t>(glyph)].push_back(part);
+        components[static_cast<size_t>(glyph)].push_back(placement);
         more = (flags & 0x20) != 0;
       }
     }
@@ -173,7 +241,7 @@ bool TrueTypeFile::CheckGlyphs(std::string* problem) const {
       auto& [glyph, next] = stack.back();
       const auto& parts = components[static_cast<size_t>(glyph)];
       if (next < parts.size()) {
-        const int part = parts[next++];
+        const int part = parts[next++].glyph;
         if (state[static_cast<size_t>(part)] == 1) {
           *problem = "glyph components that contain themselves";
           return false;
@@ -185,7 +253,22 @@ bool TrueTypeFile::CheckGlyphs(std::string* problem) const {
         continue;
       }
       int deepest = 0;
-      for (int part : parts) deepest = std::max(deepest, depth[static_cast<size_t>(part)] + 1);
+      Box& box = boxes[static_cast<size_t>(glyph)];
+      for (const Placement& part : parts) {
+        deepest = std::max(deepest, depth[static_cast<size_t>(part.glyph)] + 1);
+        const Box& inner = boxes[static_cast<size_t>(part.glyph)];
+        const double m = std::sqrt(part.a * part.a + part.b * part.b), n = std::sqrt(part.c * part.c + part.d * part.d);
+        for (const double x : {inner.x0, inner.x1})
+          for (const double y : {inner.y0, inner.y1}) {
+            const double placedX = m * (part.a * x + part.c * y + part.e),
+                         placedY = n * (part.b * x + part.d * y + part.f);
+            if (!FitsShort(placedX) || !FitsShort(placedY)) {
+              *problem = "a glyph component placed beyond the coordinate range in glyph " + std::to_string(glyph);
+              return false;
+            }
+            box.Add(placedX, placedY);
+          }
+      }
       if (deepest > kDeepestComponents) {
         *problem = "glyph components nested too deep";
         return false;
