@@ -96,7 +96,7 @@ void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
     double startTime = game->runner->GetWorld().Time();
     bool ok = game->PressPlay();
     std::string stoppedIn;
-    for (const LevelCase& level : kLevels) {
+    for (const LevelCase& level : Levels()) {
       if (!ok) break;
       stoppedIn = level.file;
       ok = game->player->PlaySolution(level);

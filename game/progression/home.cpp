@@ -8,6 +8,8 @@ void Home::Initialize() { _homeUI->Initialize(); }
 
 void Home::Hide() { _homeUI->Hide(); }
 
+void Home::Show() { _homeUI->Show(); }
+
 engine::Task<> Home::HomeLoopAsync(engine::CancellationToken ct) {
   _homeUI->Show();
   // No mission is ever offered, so the mission step (show the mission, fly the stars in, claim

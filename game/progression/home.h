@@ -19,6 +19,7 @@ class Home : public engine::Component {
 
   void Initialize();
   void Hide();
+  void Show();
   // Shows the home screen; completes when play is pressed.
   engine::Task<> HomeLoopAsync(engine::CancellationToken ct);
 };

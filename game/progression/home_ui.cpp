@@ -8,7 +8,12 @@
 
 namespace Velmora::Main {
 
-void HomeUI::Show() { GetSceneObject().SetActive(true); }
+void HomeUI::Show() {
+  // The saved level may have moved since the button was built (the start-up repair of a win
+  // closed on its complete screen, a testers' option): it always names the level play opens.
+  _playButtonUI->UpdateLabel();
+  GetSceneObject().SetActive(true);
+}
 
 void HomeUI::Hide() { GetSceneObject().SetActive(false); }
 

@@ -22,16 +22,22 @@ void MainScene::Start() {
 }
 
 engine::Task<> MainScene::MainLoop(engine::CancellationToken ct) {
-  co_await _home->HomeLoopAsync(ct);
   auto* transition = Wirra::Game::TransitionCanvas::Instance();
   if (!transition) throw std::logic_error("the scene has no TransitionCanvas");
-  co_await transition->ShowAsync(ct);
   while (true) {
-    _game->Initialize();
-    _home->Hide();
-    co_await _game->GameLoopAsync(ct);
-    if (ct.IsCancellationRequested()) co_return;
-    _game->Hide();
+    co_await _home->HomeLoopAsync(ct);
+    co_await transition->ShowAsync(ct);
+    do {
+      _game->Initialize();
+      _home->Hide();
+      co_await _game->GameLoopAsync(ct);
+      if (ct.IsCancellationRequested()) co_return;
+      _game->Hide();
+    } while (!_game->TakeHomeRequest());
+    // Left for home (from the settings): the home screen comes up behind the closed curtain,
+    // which then opens on it.
+    _home->Show();
+    co_await transition->HideAsync(ct);
   }
 }
 

@@ -45,6 +45,13 @@ void CarCore::BeginMove(ParkingSpace& parkingSpace) {
   _onBeginMove.OnNext();
 }
 
+void CarCore::BeginPowerUpMove(ParkingSpace& parkingSpace) {
+  _spaceBeforeMove = _currentParkingSpace;
+  _currentParkingSpace = engine::Ref<ParkingSpace>(&parkingSpace);
+  _isMoving = true;
+  _onBeginPowerUpMove.OnNext();
+}
+
 void CarCore::EndMove() {
   _isMoving = false;
   ParkingSpace* space = CurrentParkingSpace();

@@ -30,6 +30,7 @@ class CarCore : public engine::Component, public ISelectable {
   engine::Observable<engine::Unit> OnSelect() const override { return _onSelect.AsObservable(); }
   engine::Observable<engine::Unit> OnUnselect() const { return _onUnselect.AsObservable(); }
   engine::Observable<engine::Unit> OnEndMove() const { return _onEndMove.AsObservable(); }
+  engine::Observable<engine::Unit> OnBeginPowerUpMove() const { return _onBeginPowerUpMove.AsObservable(); }
 
   // --- state ---
   engine::Vec3 Position() const override;
@@ -53,6 +54,9 @@ class CarCore : public engine::Component, public ISelectable {
   void Select();
   void Unselect();
   void BeginMove(ParkingSpace& parkingSpace);
+  // A power-up carries the car to the space instead of the mover driving it: the car is on its
+  // way (not selectable) until EndMove at the landing, or MissTake when the landing is refused.
+  void BeginPowerUpMove(ParkingSpace& parkingSpace);
   void EndMove();
   // The drive was refused: the car has not moved, so it keeps the space and goal it had.
   void MissTake();
@@ -71,6 +75,7 @@ class CarCore : public engine::Component, public ISelectable {
   engine::Subject<engine::Unit> _onSelect;
   engine::Subject<engine::Unit> _onUnselect;
   engine::Subject<engine::Unit> _onEndMove;
+  engine::Subject<engine::Unit> _onBeginPowerUpMove;
   float _length = 2;
   ParkingNo _parkingNo = ParkingNo::Free;
   engine::Ref<ParkingSpace> _currentParkingSpace;

@@ -18,9 +18,11 @@
 #include "game/puzzle/level_master.h"
 #include "game/puzzle/stage.h"
 #include "game/puzzle/stage_provider.h"
+#include "game/ui/power_ups_type.h"
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace Velmora {
 class PowerUpData;
@@ -30,6 +32,7 @@ class PowerUpsData;
 namespace Velmora::Main {
 
 class GameUI;
+class ParkingSpace;
 
 class Game : public engine::Component {
  public:
@@ -50,10 +53,28 @@ class Game : public engine::Component {
   void OnClickPowerUpsButton(const PowerUpData& powerUpData);
   // Ends the current play without a result; nothing when no play is running.
   void OnClickRetryButton();
+  // Opens the pause dialog over a running play (game time stops until it closes); its settings
+  // entry opens the settings dialog, whose home button leaves the level as a retry does.
+  void OnClickPauseButton();
+  bool IsPaused() const { return _paused; }
+  // No car is on its way and none can drive anywhere: the player can only retry or use a
+  // power-up. Decided each time the last car comes to rest.
+  bool IsStuck() const { return _isStuck; }
+  // Whether the last play was left for the home screen; reading it clears it.
+  bool TakeHomeRequest() { return std::exchange(_homeRequested, false); }
 
   // For tests and tools: the stage being played (null once destroyed) and the selection.
   Stage* CurrentStage() const { return _stage.Get(); }
   CarCore* SelectedCar() const { return _selectedCar.Get(); }
+
+  // --- power-ups: a tap on the button starts a choice of a car, then of a free space ---
+  enum class PowerUpStep { None, ChooseCar, ChooseSpace };
+  PowerUpStep GetPowerUpStep() const;
+  std::optional<PowerUpsType> ChosenPowerUp() const;
+  CarCore* PowerUpCar() const { return _powerUpChoice ? _powerUpChoice->car.Get() : nullptr; }
+  // A car is being carried by a power-up; no other choice starts until it has landed.
+  bool IsLandingPowerUp() const { return _landings > 0; }
+  void CancelPowerUp();
 
  protected:
   void OnDestroy() override { _disposable.Dispose(); }
@@ -64,8 +85,23 @@ class Game : public engine::Component {
   engine::Task<GameResult> PlayAsync(engine::CancellationSource cts);
   bool IsComplete() const;
   bool IsFail() const { return false; }  // the game has no failure condition
-  bool Teleport() { return false; }
-  bool Fly() { return false; }
+  // Start the choice of a car and a space; false when no play is running or a car still flies.
+  bool Teleport() { return StartPowerUp(PowerUpsType::Teleport); }
+  bool Fly() { return StartPowerUp(PowerUpsType::Fly); }
+  bool StartPowerUp(PowerUpsType type);
+  engine::Task<> PauseAsync();
+  engine::Task<> BuyPowerUpAsync(const PowerUpData& powerUpData);
+  engine::Task<> FlyRewardInAsync(int reward, engine::CancellationToken ct);
+  void WatchForStuck();
+  engine::Task<> CheckStuckAsync(engine::CancellationToken ct);
+  void OnPowerUpTap(engine::SceneObject* hit);
+  bool IsSpaceTaken(const ParkingSpace& space, const CarCore& mover) const;
+  engine::Task<> LandAsync(PowerUpsType type, engine::Ref<CarCore> car, engine::Ref<ParkingSpace> space);
+
+  struct PowerUpChoice {
+    PowerUpsType type;
+    engine::Ref<CarCore> car;
+  };
 
   engine::Ref<Stage> _stage;
   engine::Ref<CarCore> _selectedCar;
@@ -74,6 +110,12 @@ class Game : public engine::Component {
   std::optional<Wirra::Game::PresentProgress> _presentProgress;
   std::optional<engine::CancellationSource> _gcts;
   engine::Subject<engine::Unit> _onStartGame;
+  std::optional<PowerUpChoice> _powerUpChoice;
+  int _landings = 0;
+  bool _paused = false;
+  bool _homeRequested = false;
+  bool _isStuck = false;
+  bool _stuckCheckPending = false;
 };
 
 }  // namespace Velmora::Main

@@ -4,7 +4,9 @@
 #include "engine/platform/json_asset.h"
 #include "game/puzzle/game_settings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <set>
 
 namespace Velmora::Main {
@@ -43,6 +45,36 @@ void CheckInFrame(const JsonReader& r, engine::Vec2 p) {
     r.Fail("position lies outside the 7 x 8 stage frame (x -3.5..3.5, z -4..4)");
 }
 
+// Designer's rules: a misspelt field would otherwise be dropped without a word ("obstacle" for
+// "obstacles" loses every obstacle), so every object accepts only the fields it knows.
+void CheckKnownKeys(const JsonReader& r, std::initializer_list<const char*> known) {
+  if (!r.Json().is_object()) return;
+  for (const std::string& key : r.Keys()) {
+    if (std::find_if(known.begin(), known.end(), [&](const char* k) { return key == k; }) != known.end()) continue;
+    std::string list;
+    for (const char* k : known) {
+      if (!list.empty()) list += ", ";
+      list.append("\"").append(k).append("\"");
+    }
+    r.Fail("unknown field \"" + key + "\"; fix the spelling or remove it (known here: " + list + ")");
+  }
+}
+
+// Colour components are fractions: 2 would be drawn like 1 and hides a mistake such as 255.
+void CheckColorComponent(const JsonReader& r, float value) {
+  if (!(value >= 0 && value <= 1)) r.Fail("a colour component must lie between 0 and 1 (write 0.5, not 128)");
+}
+
+// A list of moves, each [car number, space number], such as a level's recorded solution.
+std::vector<std::pair<ParkingNo, ParkingNo>> ReadMoves(const JsonReader& r) {
+  std::vector<std::pair<ParkingNo, ParkingNo>> moves;
+  for (JsonReader m : r) {
+    if (!m.Json().is_array() || m.Size() != 2) m.FailExpected("a move [car number, space number]");
+    moves.emplace_back(ReadNumber(m.Index(0)), ReadNumber(m.Index(1)));
+  }
+  return moves;
+}
+
 CarDescription ReadCar(const JsonReader& r) {
   CarDescription car;
   car.number = ReadNumber(r.Child("number"));
@@ -53,7 +85,10 @@ CarDescription ReadCar(const JsonReader& r) {
     JsonReader c = r.Child("color");
     if (c.Size() != 3 && c.Size() != 4) c.FailExpected("an array of 3 or 4 numbers from 0 to 1");
     engine::Vec4 color(1);
-    for (size_t i = 0; i < c.Size(); ++i) color[static_cast<int>(i)] = c.Index(i).As<float>();
+    for (size_t i = 0; i < c.Size(); ++i) {
+      color[static_cast<int>(i)] = c.Index(i).As<float>();
+      CheckColorComponent(c.Index(i), color[static_cast<int>(i)]);
+    }
     car.color = color;
   }
   return car;
@@ -72,20 +107,25 @@ void CheckHasItsSpace(const JsonReader& car, ParkingNo number, const std::set<Pa
 StageDescription StageDescription::Load(const std::filesystem::path& file) {
   nlohmann::json document = engine::ReadJsonFile(file);
   JsonReader root(document, file.string());
+  CheckKnownKeys(root, {"info", "navigation", "spaces", "roads", "parked", "obstacles", "tutorial", "solution",
+                        "refused", "metrics"});
   StageDescription stage;
   stage.name = file.stem().string();
   stage.info = root.Optional("info", "");
 
   if (root.Has("navigation")) {
     JsonReader nav = root.Child("navigation");
+    CheckKnownKeys(nav, {"agentRadius", "cellSize"});
     stage.agentRadius = nav.Optional<float>("agentRadius", stage.agentRadius);
     stage.cellSize = nav.Optional<float>("cellSize", stage.cellSize);
     if (!(stage.agentRadius > 0 && stage.agentRadius < 1)) nav.Child("agentRadius").Fail("must lie between 0 and 1");
-    if (!(stage.cellSize >= 0.02f && stage.cellSize <= 0.25f)) nav.Child("cellSize").Fail("must lie between 0.02 and 0.25");
+    if (!(stage.cellSize >= 0.02f && stage.cellSize <= 0.25f))
+      nav.Child("cellSize").Fail("must lie between 0.02 and 0.25");
   }
 
   std::set<ParkingNo> spaceNumbers;
   for (JsonReader s : root.Child("spaces")) {
+    CheckKnownKeys(s, {"number", "position", "heading"});
     SpaceDescription space;
     space.number = ReadNumber(s.Child("number"));
     space.position = ReadVec2(s.Child("position"));
@@ -98,14 +138,19 @@ StageDescription StageDescription::Load(const std::filesystem::path& file) {
   std::multiset<ParkingNo> carNumbers;
   if (root.Has("roads"))
     for (JsonReader r : root.Child("roads")) {
+      CheckKnownKeys(r, {"kind", "waypoints", "cars"});
       RoadDescription road;
       std::string kind = r.Optional("kind", "smooth");
-      if (kind == "smooth") road.kind = RoadDescription::Kind::Smooth;
-      else if (kind == "verticalLoop") road.kind = RoadDescription::Kind::VerticalLoop;
-      else r.Child("kind").Fail("expected \"smooth\" or \"verticalLoop\", found \"" + kind + "\"");
+      if (kind == "smooth")
+        road.kind = RoadDescription::Kind::Smooth;
+      else if (kind == "verticalLoop")
+        road.kind = RoadDescription::Kind::VerticalLoop;
+      else
+        r.Child("kind").Fail("expected \"smooth\" or \"verticalLoop\", found \"" + kind + "\"");
       JsonReader points = r.Child("waypoints");
       for (JsonReader p : points) {
         if (p.Json().is_object()) {
+          CheckKnownKeys(p, {"position", "roll"});
           road.points.push_back(ReadVec3(p.Child("position")));
           road.rolls.push_back(p.Optional<float>("roll", 0));
         } else {
@@ -117,6 +162,7 @@ StageDescription StageDescription::Load(const std::filesystem::path& file) {
       if (road.points.size() < 2) points.Fail("a road needs at least two waypoints");
       CheckInFrame(points.Index(points.Size() - 1), {road.points.back().x, road.points.back().z});
       for (JsonReader c : r.Child("cars")) {
+        CheckKnownKeys(c, {"number", "length", "color"});
         road.cars.push_back(ReadCar(c));
         CheckHasItsSpace(c, road.cars.back().number, spaceNumbers, carNumbers);
         carNumbers.insert(road.cars.back().number);
@@ -127,21 +173,25 @@ StageDescription StageDescription::Load(const std::filesystem::path& file) {
 
   if (root.Has("parked"))
     for (JsonReader p : root.Child("parked")) {
+      CheckKnownKeys(p, {"number", "length", "color", "space"});
       ParkedCarDescription parked;
       parked.car = ReadCar(p);
       CheckHasItsSpace(p, parked.car.number, spaceNumbers, carNumbers);
       ParkingNo spaceNumber = ReadNumber(p.Child("space"));
-      auto it = std::find_if(stage.spaces.begin(), stage.spaces.end(), [&](auto& s) { return s.number == spaceNumber; });
+      auto it =
+          std::find_if(stage.spaces.begin(), stage.spaces.end(), [&](auto& s) { return s.number == spaceNumber; });
       if (it == stage.spaces.end()) p.Child("space").Fail("no space has this number");
       parked.spaceIndex = static_cast<int>(it - stage.spaces.begin());
       for (auto& other : stage.parked)
-        if (other.spaceIndex == parked.spaceIndex) p.Child("space").Fail("another parked car already stands in this space");
+        if (other.spaceIndex == parked.spaceIndex)
+          p.Child("space").Fail("another parked car already stands in this space");
       carNumbers.insert(parked.car.number);
       stage.parked.push_back(parked);
     }
 
   if (root.Has("obstacles"))
     for (JsonReader o : root.Child("obstacles")) {
+      CheckKnownKeys(o, {"position", "size", "height", "heading", "look"});
       ObstacleDescription obstacle;
       obstacle.position = ReadVec2(o.Child("position"));
       CheckInFrame(o.Child("position"), obstacle.position);
@@ -153,7 +203,8 @@ StageDescription StageDescription::Load(const std::filesystem::path& file) {
       obstacle.look = o.Optional("look", "block");
       if (obstacle.look != "block" && obstacle.look != "planter" && obstacle.look != "cone")
         o.Child("look").Fail("expected \"block\", \"planter\" or \"cone\"");
-      if (!(obstacle.size.x > 0 && obstacle.size.y > 0 && obstacle.height > 0)) o.Fail("an obstacle needs a positive size");
+      if (!(obstacle.size.x > 0 && obstacle.size.y > 0 && obstacle.height > 0))
+        o.Fail("an obstacle needs a positive size");
       stage.obstacles.push_back(obstacle);
     }
 
@@ -161,9 +212,11 @@ StageDescription StageDescription::Load(const std::filesystem::path& file) {
 
   if (root.Has("tutorial")) {
     JsonReader t = root.Child("tutorial");
+    CheckKnownKeys(t, {"targets", "message"});
     stage.hasTutorial = true;
     stage.tutorialMessage = t.Optional("message", "");
     for (JsonReader target : t.Child("targets")) {
+      CheckKnownKeys(target, {"car", "space"});
       TutorialTarget goal;
       if (target.Has("car")) {
         goal.kind = TutorialTarget::Kind::Car;
@@ -179,6 +232,9 @@ StageDescription StageDescription::Load(const std::filesystem::path& file) {
       stage.tutorialTargets.push_back(goal);
     }
   }
+  if (root.Has("solution")) stage.solution = ReadMoves(root.Child("solution"));
+  if (root.Has("refused")) stage.refused = ReadMoves(root.Child("refused"));
+  if (root.Has("metrics") && !root.Child("metrics").Json().is_object()) root.Child("metrics").FailExpected("an object");
   return stage;
 }
 

@@ -12,8 +12,13 @@
 //     "parked":    [{"number": "B1", "space": "B1", "length": 1.6}],
 //     "obstacles": [{"position": [x, z], "size": [w, d], "height": 0.6, "heading": 0,
 //                    "look": "planter" | "block" | "cone"}],
-//     "tutorial":  {"targets": [{"car": "A1"}, {"space": "A1"}], "message": "Tap the car"}
+//     "tutorial":  {"targets": [{"car": "A1"}, {"space": "A1"}], "message": "Tap the car"},
+//     "solution":  [["A1", "A1"], ...],   the designer's record: a shortest solution,
+//     "refused":   [["A1", "A1"], ...],   moves from the start whose last one the layout refuses,
+//     "metrics":   {...}                  and the level checker's figures (read by the tools)
 //   }
+//
+// Unknown fields are errors, so a misspelt one cannot be dropped without a word.
 //
 // Road cars are listed front to back. A parked car names the space it stands in by that
 // space's number. Positions are in the stage's frame (x -3.5..3.5, z -4..4), headings in
@@ -26,6 +31,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Velmora::Main {
@@ -79,6 +85,9 @@ struct StageDescription {
   std::vector<TutorialTarget> tutorialTargets;
   std::string tutorialMessage;
   bool hasTutorial = false;
+  // The designer's record kept with the level: not used in play, checked by the level tests.
+  std::vector<std::pair<ParkingNo, ParkingNo>> solution;
+  std::vector<std::pair<ParkingNo, ParkingNo>> refused;
 
   // Reads and checks a stage file; throws engine::AssetError naming the file, the JSON location
   // and what was wrong.

@@ -66,18 +66,34 @@ Main::GameUI& BuildGameScreen(engine::World& world, engine::SceneObject& parent,
   gameUI._game = engine::Ref<Main::Game>(game);
   gameUI._inputUI = engine::Ref<Main::InputUI>(input);
   gameUI._header = engine::Ref<Main::HeaderUI>(BuildHeader(world, screen));
+  // Pause sits at the header's left end: two bars, the sign every player knows.
+  engine::Button& pause = MakeButton(world, gameUI._header->GetSceneObject(), "Pause Button", "", {0, 0.5f}, {95, 0},
+                                     {130, 130}, Colors::kSlate);
+  Panel(world, "Bar Left", pause.GetSceneObject(), {0.5f, 0.5f}, {22, 66}, {-18, 0}, Colors::kWhite);
+  Panel(world, "Bar Right", pause.GetSceneObject(), {0.5f, 0.5f}, {22, 66}, {18, 0}, Colors::kWhite);
+  gameUI._pauseButton = engine::Ref<engine::Button>(pause);
+  // The coins in play, at the header's right end; rewards fly into it.
+  Main::CoinUI& coins = BuildCoinCounter(world, gameUI._header->GetSceneObject());
+  auto* coinRect = engine::LayoutRect::Of(coins.GetSceneObject());
+  coinRect->SetAnchors({1, 0.5f}, {1, 0.5f});
+  coinRect->SetAnchoredPosition({-170, 0});
+  gameUI._coinUI = engine::Ref<Main::CoinUI>(coins);
   gameUI._retryButton = engine::Ref<engine::Button>(
       MakeButton(world, screen, "Retry Button", "Retry", {0, 0}, {200, 170}, {300, 140}, Colors::kSlate));
   // The buttons sit in their own layer: the one that unlocks at this level moves to the end of
   // its siblings, and the bubble after the layer must still draw above it.
   auto& buttons = Stretched(world, "Power-ups", screen).GetSceneObject();
   const engine::Vec2 corner{1, 0};
-  gameUI._searchUI = engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[0], corner, {-370, 190}));
-  gameUI._undoUI = engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[1], corner, {-150, 190}));
+  gameUI._searchUI =
+      engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[0], corner, {-370, 190}));
+  gameUI._undoUI =
+      engine::Ref<Main::PowerUpsUI>(BuildPowerUpButton(world, buttons, (*powerUps)[1], corner, {-150, 190}));
   gameUI._powerUpsTutorialUI =
       engine::Ref<Main::PowerUpsTutorialUI>(BuildPowerUpsTutorial(world, screen, powerUps->All(), corner));
   BuildTutorialMessage(world, screen, game);
   BuildStorageNotice(world, screen);
+  BuildPowerUpChoice(world, screen, game, *gameUI._searchUI.Get(), *gameUI._undoUI.Get());
+  BuildStuckPrompt(world, screen, game, *gameUI._searchUI.Get(), *gameUI._undoUI.Get());
   screen.AddComponent<HiddenAfterStart>();
   return gameUI;
 }
@@ -93,7 +109,8 @@ void BuildFrameRateLabel(engine::World& world, engine::SceneObject& parent) {
 void BuildMainScene(engine::World& world) {
   Main::RegisterGameLayers();
   CreateLotCamera(world);
-  world.CreateObject("Particle Provider").AddComponent<Wirra::Game::ParticleProvider>(ParticleEffects::EmotionParticleInfos());
+  world.CreateObject("Particle Provider")
+      .AddComponent<Wirra::Game::ParticleProvider>(ParticleEffects::EmotionParticleInfos());
 
   auto powerUps = PowerUpsData::Load();
   // Read here, before anything plays, so an incomplete file stops the start with its name rather
@@ -118,7 +135,8 @@ void BuildMainScene(engine::World& world) {
   auto& canvas = world.CreateObject("Screens");
   canvas.AddComponent<engine::Canvas>();
   auto& safeArea = Stretched(world, "Safe Area", canvas);
-  safeArea.GetSceneObject().AddComponent<Wirra::Game::SafeAreaFitter>().safeAreaContent = engine::Ref<engine::LayoutRect>(safeArea);
+  safeArea.GetSceneObject().AddComponent<Wirra::Game::SafeAreaFitter>().safeAreaContent =
+      engine::Ref<engine::LayoutRect>(safeArea);
   auto& root = safeArea.GetSceneObject();
 
   game._gameUI = engine::Ref<Main::GameUI>(BuildGameScreen(world, root, game, powerUps));
@@ -131,8 +149,14 @@ void BuildMainScene(engine::World& world) {
   BuildPauseCanvas(world, root);
   BuildSettingsCanvas(world, root);
   BuildSlotFullCanvas(world, root);
+  BuildBuyPowerUpCanvas(world, root);
   BuildTimeUpCanvas(world, root);
   BuildFrameRateLabel(world, root);
+  // Above every screen: the reward's coins fly from the complete card to the header.
+  auto& coinFlight = Stretched(world, "Coin Attractor", root).GetSceneObject();
+  auto& coinAttractor = coinFlight.AddComponent<Main::AttractorController>();
+  coinAttractor._attractorUI = CoinEffect();
+  game._gameUI->_coinAttractor = engine::Ref<Main::AttractorController>(coinAttractor);
 
   auto& curtainCanvas = world.CreateObject("Transition");
   curtainCanvas.AddComponent<engine::Canvas>().sortingOrder = 100;

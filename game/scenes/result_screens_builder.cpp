@@ -1,5 +1,9 @@
 #include "game/scenes/result_screens_builder.h"
 
+#include "game/services/haptic_button.h"
+#include "game/services/haptic_manager.h"
+#include "game/services/sound_settings.h"
+
 #include "engine/ui/panel_group.h"
 #include "game/scenes/ui_builder.h"
 
@@ -164,6 +168,7 @@ template <class Dialog>
 void BuildKeepPlayingChoice(engine::World& world, engine::SceneObject& card, Dialog& dialog) {
   auto& keepImage = Panel(world, "Keep Playing", card, kCentre, {640, 250}, {0, -40}, Colors::kGreen);
   auto& keep = keepImage.GetSceneObject().AddComponent<engine::Button>();
+  keepImage.GetSceneObject().AddComponent<Tandri::Haptics::HapticButton>();
   keep.colors.disabledColor = kDisabledTint;
   TextBox(world, keepImage.GetSceneObject(), "Caption", {600, 90}, {0, 55}, "Keep Playing", 64);
 
@@ -249,10 +254,14 @@ PauseCanvas& BuildPauseCanvas(engine::World& world, engine::SceneObject& parent)
   auto& screen = PopupScreen(world, "Pause Canvas", parent);
   auto& card = DialogCard(world, screen, {820, 900}, "Paused", Colors::kSlate);
   auto& canvas = screen.AddComponent<PauseCanvas>();
-  canvas._resuumeButton = MakeButton(world, card, "Resume", "Resume", kCentre, {0, 130}, {560, 160}, Colors::kGreen);
-  canvas._quitButton = MakeButton(world, card, "Quit", "Quit", kCentre, {0, -80}, {560, 160}, Colors::kRed);
-  canvas._closeButton = MakeButton(world, card, "Close", "Close", kCentre, {0, -300}, {360, 130}, Colors::kSlate);
+  canvas._resuumeButton = MakeButton(world, card, "Resume", "Resume", kCentre, {0, 190}, {560, 150}, Colors::kGreen);
+  canvas._settingsButton =
+      MakeButton(world, card, "Settings", "Settings", kCentre, {0, 20}, {560, 150}, Colors::kSlate);
+  canvas._quitButton = MakeButton(world, card, "Quit", "Quit", kCentre, {0, -150}, {560, 150}, Colors::kRed);
+  canvas._closeButton = MakeButton(world, card, "Close", "Close", kCentre, {0, -330}, {360, 120}, Colors::kSlate);
   canvas._animator = *screen.GetComponent<engine::Animator>();
+  // It opens over a paused game (time scale 0), so it plays in real time.
+  canvas._animator->useUnscaledTime = true;
   return canvas;
 }
 
@@ -265,7 +274,45 @@ SettingsCanvas& BuildSettingsCanvas(engine::World& world, engine::SceneObject& p
   canvas._homeButton = MakeButton(world, card, "Home", "Home", kCentre, {0, -160}, {560, 150}, Colors::kAccent);
   canvas._closeButton = MakeButton(world, card, "Close", "Close", kCentre, {0, -360}, {360, 130}, Colors::kSlate);
   canvas._animator = *screen.GetComponent<engine::Animator>();
+  canvas._animator->useUnscaledTime = true;  // shown over a paused game
+  canvas._hapticLabel = canvas._hapticButton->GetSceneObject().FindChild("Label")->GetComponent<engine::Text>();
+  canvas._soundLabel = canvas._soundButton->GetSceneObject().FindChild("Label")->GetComponent<engine::Text>();
+  canvas.hapticSwitch = {[] { return Tandri::Haptics::HapticManager::IsEnabled(); },
+                         [](bool on) { Tandri::Haptics::HapticManager::SetIsEnabled(on); }};
+  canvas.soundSwitch = {[] { return SoundSettings::IsEnabled(); }, [](bool on) { SoundSettings::SetIsEnabled(on); }};
   return canvas;
+}
+
+Main::StuckPromptUI& BuildStuckPrompt(engine::World& world, engine::SceneObject& parent, Main::Game& game,
+                                      Main::PowerUpsUI& teleport, Main::PowerUpsUI& fly) {
+  auto& screen = PopupScreen(world, "Stuck Prompt", parent);
+  auto& card = DialogCard(world, screen, {820, 640}, Main::StuckPromptUI::Title, Colors::kAccent);
+  TextBox(world, card, "Message", {720, 80}, {0, 130}, "Every car is stuck. Try again, or lift one out.", 40, kMuted);
+  auto& prompt = screen.AddComponent<Main::StuckPromptUI>();
+  prompt._retryButton = MakeButton(world, card, "Retry", "Retry", kCentre, {0, -20}, {560, 140}, Colors::kGreen);
+  prompt._teleportButton =
+      MakeButton(world, card, "Teleport", "Teleport", kCentre, {-150, -190}, {270, 120}, Colors::kSlate);
+  prompt._flyButton = MakeButton(world, card, "Fly", "Fly", kCentre, {150, -190}, {270, 120}, Colors::kSlate);
+  prompt._game = engine::Ref<Main::Game>(game);
+  prompt._teleportUI = engine::Ref<Main::PowerUpsUI>(teleport);
+  prompt._flyUI = engine::Ref<Main::PowerUpsUI>(fly);
+  prompt._animator = *screen.GetComponent<engine::Animator>();
+  return prompt;
+}
+
+Wirra::Game::BuyPowerUpCanvas& BuildBuyPowerUpCanvas(engine::World& world, engine::SceneObject& parent) {
+  auto& screen = PopupScreen(world, "Buy Power-up Canvas", parent);
+  auto& card = DialogCard(world, screen, {860, 960}, "One More?", Colors::kAccent);
+  auto& dialog = screen.AddComponent<Wirra::Game::BuyPowerUpCanvas>();
+  dialog._message = TextBox(world, card, "Message", {780, 90}, {0, 230}, "", 44, kMuted);
+  BuildKeepPlayingChoice(world, card, dialog);
+  dialog._animator = *screen.GetComponent<engine::Animator>();
+  // Shown over a paused game.
+  dialog._animator->useUnscaledTime = true;
+  if (auto* caption = dialog._keepPlayingButton->GetSceneObject().FindChild("Caption"))
+    if (auto* text = caption->GetComponent<engine::Text>()) text->SetText("Buy");
+
+  return dialog;
 }
 
 SlotFullCanvas& BuildSlotFullCanvas(engine::World& world, engine::SceneObject& parent) {

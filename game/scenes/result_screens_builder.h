@@ -5,6 +5,11 @@
 // present screen after the complete screen and the curtain last, so each covers what it must.
 #pragma once
 
+#include "game/puzzle/game.h"
+#include "game/ui/buy_power_up_canvas.h"
+#include "game/ui/power_ups_ui.h"
+#include "game/ui/stuck_prompt_ui.h"
+
 #include "engine/core/world.h"
 #include "game/progression/complete_canvas.h"
 #include "game/progression/fail_canvas.h"
@@ -29,6 +34,12 @@ Wirra::Game::PauseCanvas& BuildPauseCanvas(engine::World& world, engine::SceneOb
 // "Settings" with "Haptics", "Sound", "Home" and "Close".
 Wirra::Game::SettingsCanvas& BuildSettingsCanvas(engine::World& world, engine::SceneObject& parent);
 // "Slots Full!": "Keep Playing" for a price (coin and amount) or "Free", and "Close".
+// The offer of one more charge of a power-up run out.
+Wirra::Game::BuyPowerUpCanvas& BuildBuyPowerUpCanvas(engine::World& world, engine::SceneObject& parent);
+
+// The prompt over a lot with no move left, in the in-game screen.
+Main::StuckPromptUI& BuildStuckPrompt(engine::World& world, engine::SceneObject& parent, Main::Game& game,
+                                      Main::PowerUpsUI& teleport, Main::PowerUpsUI& fly);
 Wirra::Game::SlotFullCanvas& BuildSlotFullCanvas(engine::World& world, engine::SceneObject& parent);
 // "Time's Up!": the same choice as the slots-full dialog.
 Wirra::Game::TimeUpCanvas& BuildTimeUpCanvas(engine::World& world, engine::SceneObject& parent);

@@ -9,6 +9,7 @@
 #include "engine/ui/slider.h"
 #include "game/puzzle/game.h"
 #include "game/scenes/ui_builder.h"
+#include "game/services/haptic_button.h"
 #include "game/ui/animation_counter_ui.h"
 #include "game/ui/attractor_ui.h"
 
@@ -247,9 +248,14 @@ Main::PowerUpsUI& BuildPowerUpButton(engine::World& world, engine::SceneObject& 
   auto& rect = UiElement(world, "Power-up " + name, parent, anchor, {200, 200}, position);
   engine::SceneObject& root = rect.GetSceneObject();
 
+  // A gold ring behind the face, lit while this power-up's choice of a car and a space runs.
+  engine::Image& glow = Disc(world, "Glow", root, {0.5f, 0.5f}, {250, 250}, {0, 0}, Colors::kGold);
+  PointerThrough(glow.GetSceneObject());
+  glow.GetSceneObject().SetActive(false);
   engine::Image& face = Disc(world, "Button", root, {0.5f, 0.5f}, {200, 200}, {0, 0}, teleport ? kTeleport : kFly);
   engine::SceneObject& buttonObject = face.GetSceneObject();
   auto& button = buttonObject.AddComponent<engine::Button>();
+  buttonObject.AddComponent<Tandri::Haptics::HapticButton>()._type = Tandri::Haptics::HapticType::LightImpact;
   auto& glyph = UiElement(world, "Glyph", buttonObject, {0.5f, 0.5f}, {180, 80}, {0, 0});
   Label(world, glyph.GetSceneObject(), teleport ? "TELE" : "FLY", 52);
 
@@ -278,6 +284,15 @@ Main::PowerUpsUI& BuildPowerUpButton(engine::World& world, engine::SceneObject& 
   powerUp._animCounter = counter;
   powerUp._levelText = level;
   powerUp._powerUpData = std::move(definition);
+  powerUp._glow = glow.GetSceneObject();
+  // The price tag over the badge's place: a coin and the price, for a power-up run out.
+  engine::Image& tag = Panel(world, "Price Tag", root, {0.5f, 0.0f}, {180, 64}, {0, 10}, Colors::kBar);
+  Disc(world, "Coin", tag.GetSceneObject(), {0.0f, 0.5f}, {44, 44}, {30, 0}, Colors::kGold);
+  auto& priceRect = UiElement(world, "Price", tag.GetSceneObject(), {0.5f, 0.5f}, {110, 60}, {22, 0});
+  powerUp._priceText = engine::Ref<engine::Text>(Label(world, priceRect.GetSceneObject(), "", 40, Colors::kGold));
+  PointerThrough(tag.GetSceneObject());
+  tag.GetSceneObject().SetActive(false);
+  powerUp._priceTag = tag.GetSceneObject();
   return powerUp;
 }
 
@@ -340,6 +355,53 @@ Main::TutorialMessageUI& BuildTutorialMessage(engine::World& world, engine::Scen
   message._text = text;
   message._animator = animator;
   return message;
+}
+
+Main::PowerUpChoiceUI& BuildPowerUpChoice(engine::World& world, engine::SceneObject& parent, Main::Game& game,
+                                          Main::PowerUpsUI& teleport, Main::PowerUpsUI& fly) {
+  auto& rootRect = Stretched(world, "Power-up Choice", parent);
+  engine::SceneObject& root = rootRect.GetSceneObject();
+  auto& group = root.AddComponent<engine::PanelGroup>();
+  group.alpha = 0;
+  group.interactable = false;
+  group.blocksRaycasts = false;
+  auto& animator = root.AddComponent<engine::Animator>();
+  animator.controller = BubbleStates();
+  // Below the header, where the lot's far edge leaves room; the tutorial message never shares a
+  // level with the power-ups.
+  auto& target = UiElement(world, "Target", root, {0.5f, 1}, {640, 110}, {0, -300});
+  engine::Image& bubble =
+      Panel(world, "Bubble", target.GetSceneObject(), {0.5f, 0.5f}, {640, 110}, {0, 0}, Colors::kWhite);
+  engine::Text& text = Label(world, bubble.GetSceneObject(), "", 48, Colors::kCard, "Text");
+
+  Main::PowerUpChoiceUI& choice = root.AddComponent<Main::PowerUpChoiceUI>();
+  choice._game = engine::Ref<Main::Game>(game);
+  choice._teleportUI = engine::Ref<Main::PowerUpsUI>(teleport);
+  choice._flyUI = engine::Ref<Main::PowerUpsUI>(fly);
+  choice._text = text;
+  choice._animator = animator;
+  return choice;
+}
+
+engine::ObjectTemplate CoinEffect() {
+  engine::ObjectTemplate recipe;
+  recipe.name = "Coin Effect";
+  recipe.build = [](engine::World& world) -> engine::SceneObject& {
+    engine::SceneObject& root = world.CreateObject("Coin Effect");
+    root.AddComponent<engine::LayoutRect>().SetSizeDelta({64, 64});
+    auto& rim = root.AddComponent<engine::Image>();
+    rim.sprite = "circle";
+    rim.color = Colors::kGold;
+    auto& face = Stretched(world, "Face", root);
+    face.SetSizeDelta({-26, -26});
+    auto& faceImage = face.GetSceneObject().AddComponent<engine::Image>();
+    faceImage.sprite = "circle";
+    faceImage.color = kCoinDark;
+    PointerThrough(root);
+    root.AddComponent<Main::AttractorUI>();
+    return root;
+  };
+  return recipe;
 }
 
 Main::AttractorController& BuildAttractor(engine::World& world, engine::SceneObject& parent) {

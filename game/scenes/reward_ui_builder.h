@@ -9,6 +9,7 @@
 #include "game/progression/home_ui.h"
 #include "game/ui/attractor_controller.h"
 #include "game/ui/coin_ui.h"
+#include "game/ui/power_up_choice_ui.h"
 #include "game/ui/power_up_data.h"
 #include "game/ui/power_ups_tutorial_ui.h"
 #include "game/ui/power_ups_ui.h"
@@ -25,7 +26,8 @@ Main::CoinUI& BuildCoinCounter(engine::World& world, engine::SceneObject& parent
 // A round button 200 units across at `anchor` + `position`: the power-up's short name, a badge
 // with the owned count, and a padlock skin reading "LVL n" below the unlock level.
 Main::PowerUpsUI& BuildPowerUpButton(engine::World& world, engine::SceneObject& parent,
-                                     std::shared_ptr<PowerUpData> definition, engine::Vec2 anchor, engine::Vec2 position);
+                                     std::shared_ptr<PowerUpData> definition, engine::Vec2 anchor,
+                                     engine::Vec2 position);
 
 // A speech bubble over whichever button it teaches. It is placed by the buttons' anchored
 // positions, so `parent` must have the same rect as the buttons' parent and `anchor` must be the
@@ -35,6 +37,13 @@ Main::PowerUpsUI& BuildPowerUpButton(engine::World& world, engine::SceneObject& 
 Main::PowerUpsTutorialUI& BuildPowerUpsTutorial(engine::World& world, engine::SceneObject& parent,
                                                 std::vector<std::shared_ptr<PowerUpData>> definitions,
                                                 engine::Vec2 anchor = {0.5f, 0.0f});
+// The line that says what a running power-up choice waits for, and the glow of its button.
+Main::PowerUpChoiceUI& BuildPowerUpChoice(engine::World& world, engine::SceneObject& parent, Main::Game& game,
+                                          Main::PowerUpsUI& teleport, Main::PowerUpsUI& fly);
+
+// One coin of a reward flying in (an attractor effect).
+engine::ObjectTemplate CoinEffect();
+
 // The teaching levels' message bubble, in the in-game screen, fed by the game's current stage.
 Main::TutorialMessageUI& BuildTutorialMessage(engine::World& world, engine::SceneObject& parent, Main::Game& game);
 

@@ -1,5 +1,7 @@
 #include "game/scenes/ui_builder.h"
 
+#include "game/services/haptic_button.h"
+
 #include "engine/ui/panel_group.h"
 
 namespace Velmora::Scenes {
@@ -40,7 +42,10 @@ engine::Button& MakeButton(engine::World& world, engine::SceneObject& parent, co
                            const std::string& caption, Vec2 anchor, Vec2 position, Vec2 size, Vec4 color) {
   auto& image = Panel(world, name, parent, anchor, size, position, color);
   Label(world, image.GetSceneObject(), caption, size.y * 0.42f);
-  return image.GetSceneObject().AddComponent<engine::Button>();
+  auto& button = image.GetSceneObject().AddComponent<engine::Button>();
+  // Every button a player presses answers with a light tap of the phone.
+  image.GetSceneObject().AddComponent<Tandri::Haptics::HapticButton>()._type = Tandri::Haptics::HapticType::LightImpact;
+  return button;
 }
 
 namespace {
@@ -55,7 +60,9 @@ engine::AnimationClip Fade(float seconds, float from, float to, bool takesPointe
 
 std::shared_ptr<engine::AnimatorController> FadeTable(float seconds) {
   auto table = std::make_shared<engine::AnimatorController>();
-  table->State("Show", Fade(seconds, 0, 1, true)).State("Hide", Fade(seconds, 1, 0, false)).State("Hidden", Fade(0, 0, 0, false));
+  table->State("Show", Fade(seconds, 0, 1, true))
+      .State("Hide", Fade(seconds, 1, 0, false))
+      .State("Hidden", Fade(0, 0, 0, false));
   table->defaultState = "Hidden";
   return table;
 }

@@ -32,7 +32,8 @@ void AnalyticsManager::SendLevelStartEvent(int level) {
 
 void AnalyticsManager::SendLevelCompleteEvent(int level, int score) {
   if (!RaiseMark(LevelCompleteKey, level)) return;
-  engine::sdk::AnalyticsService::ProgressionEvent(engine::sdk::ProgressionStatus::Complete, std::to_string(level), &score);
+  engine::sdk::AnalyticsService::ProgressionEvent(engine::sdk::ProgressionStatus::Complete, std::to_string(level),
+                                                  &score);
 }
 
 void AnalyticsManager::SendLevelFailedEvent(int level, int /*score*/) {
@@ -42,9 +43,15 @@ void AnalyticsManager::SendLevelFailedEvent(int level, int /*score*/) {
 void AnalyticsManager::SendAdRewardReceiveEvent(const std::string& placement) {
   engine::sdk::AnalyticsService::AdEvent(kActionRewardReceived, kAdTypeRewardedVideo, "unknown", placement);
   std::string installTime = SaveData::InstallTime();
-  if (installTime.size() < 2) throw std::out_of_range("SendAdRewardReceiveEvent: the save data has no install time yet");
+  if (installTime.size() < 2)
+    throw std::out_of_range("SendAdRewardReceiveEvent: the save data has no install time yet");
   engine::sdk::AnalyticsService::DesignEvent(std::string(AdRewardReceiveEvent) + ":" +
                                              installTime.substr(0, installTime.size() - 2) + ":" + placement);
+}
+
+void AnalyticsManager::SendPowerUpUseEvent(const std::string& powerUp, int level) {
+  engine::sdk::AnalyticsService::DesignEvent(std::string(PowerUpUseEvent) + ":" + powerUp + ":" +
+                                             std::to_string(level));
 }
 
 }  // namespace Velmora

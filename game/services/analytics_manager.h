@@ -12,6 +12,7 @@ class AnalyticsManager {
   static constexpr const char* LevelStartKey = "AnalyticsManager.LevelStart";
   static constexpr const char* LevelCompleteKey = "AnalyticsManager.LevelComplete";
   static constexpr const char* AdRewardReceiveEvent = "ad_reward_receive";
+  static constexpr const char* PowerUpUseEvent = "power_up_use";
 
   static void SendLevelStartEvent(int level);
   static void SendLevelCompleteEvent(int level, int score);
@@ -19,6 +20,8 @@ class AnalyticsManager {
   // An advertising reward event, then the design event
   // "ad_reward_receive:<install date yyyyMMdd>:<placement>".
   static void SendAdRewardReceiveEvent(const std::string& placement);
+  // "power_up_use:<name>:<level>", a design event per power-up that landed.
+  static void SendPowerUpUseEvent(const std::string& powerUp, int level);
 };
 
 }  // namespace Velmora

@@ -7,6 +7,7 @@
 #include "game/services/game_analytics_sdk.h"
 #include "game/services/haptic_manager.h"
 #include "game/services/max_sdk.h"
+#include "game/services/sound_settings.h"
 
 #include <limits>
 #include <string>
@@ -28,6 +29,7 @@ engine::KeyRules PreferenceRules() {
                          "empty or 32 lowercase hex digits"),
       engine::StringRule(Tandri::ThirdPartySdk::MaxSdk::UserIdKey, IsEmptyOrHexId, "empty or 32 lowercase hex digits"),
       engine::IntRule(Tandri::Haptics::HapticManager::IsEnabledKey, 0, 1),
+      engine::IntRule(SoundSettings::IsEnabledKey, 0, 1),
   };
 }
 

@@ -12,8 +12,19 @@ class CoinUI : public engine::Component {
   // --- authored ---
   engine::Ref<Tandri::AnimationCounterUI> _animCounter;
 
+  // Coins already owned but still to arrive on screen (a reward flying in): the counter leaves
+  // them out until they are released, then counts up to them.
+  void HoldBack(int amount);
+  void Release(int amount);
+  void ReleaseAll() { Release(_heldBack); }
+  int HeldBack() const { return _heldBack; }
+
  protected:
   void Start() override;
+
+ private:
+  int Shown() const;
+  int _heldBack = 0;
 };
 
 }  // namespace Velmora::Main

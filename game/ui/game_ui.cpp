@@ -1,5 +1,6 @@
 #include "game/ui/game_ui.h"
 
+#include "engine/input/input.h"
 #include "engine/rx/rx.h"
 #include "game/puzzle/game.h"
 #include "game/ui/header_ui.h"
@@ -37,12 +38,20 @@ void GameUI::Awake() {
   Required(_retryButton, "_retryButton").onClick.AddListener([gameRef] {
     if (gameRef) gameRef->OnClickRetryButton();
   });
+  if (engine::Button* pause = _pauseButton.Get())
+    pause->onClick.AddListener([gameRef] {
+      if (gameRef) gameRef->OnClickPauseButton();
+    });
   Required(_header, "_header");
   engine::Ref<GameUI> self(*this);
   engine::AddTo(game.OnStartGame().Subscribe([self](engine::Unit) {
     if (self) self->OnStartGame();
   }),
                 *this);
+}
+
+void GameUI::Update() {
+  if (_game && engine::Input::Of(GetWorld()).GetKeyDown(engine::KeyCode::Escape)) _game->OnClickPauseButton();
 }
 
 void GameUI::Initialize(int level) { _header->Initialize(level); }

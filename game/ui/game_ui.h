@@ -13,6 +13,8 @@ class HeaderUI;
 class InputUI;
 class PowerUpsUI;
 class PowerUpsTutorialUI;
+class CoinUI;
+class AttractorController;
 
 class GameUI : public engine::Component {
  public:
@@ -24,6 +26,9 @@ class GameUI : public engine::Component {
   engine::Ref<PowerUpsUI> _undoUI;
   engine::Ref<engine::Button> _retryButton;
   engine::Ref<PowerUpsTutorialUI> _powerUpsTutorialUI;
+  engine::Ref<engine::Button> _pauseButton;         // optional
+  engine::Ref<CoinUI> _coinUI;                      // optional: the header's coin counter
+  engine::Ref<AttractorController> _coinAttractor;  // optional: flies rewards into it
 
   void Initialize(int level);
   void Show();
@@ -36,6 +41,8 @@ class GameUI : public engine::Component {
   // Wires the pointer area, the power-up buttons and retry to the game, and listens for the
   // start of every play. A missing required field throws std::logic_error naming it.
   void Awake() override;
+  // Escape (and a phone's back key, which the window reports as Escape) pauses the play.
+  void Update() override;
 };
 
 }  // namespace Velmora::Main

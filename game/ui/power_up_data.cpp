@@ -22,8 +22,10 @@ int ReadAtLeast(const engine::JsonReader& json, int least, const char* what) {
 
 Main::ItemId PowerUpData::GetItemID() const {
   switch (_powerUpsType) {
-    case Main::PowerUpsType::Teleport: return Main::ItemId::Teleport;
-    case Main::PowerUpsType::Fly: return Main::ItemId::Fly;
+    case Main::PowerUpsType::Teleport:
+      return Main::ItemId::Teleport;
+    case Main::PowerUpsType::Fly:
+      return Main::ItemId::Fly;
   }
   throw std::out_of_range("power-up type " + std::to_string(static_cast<int>(_powerUpsType)) + " has no item");
 }
@@ -31,7 +33,8 @@ Main::ItemId PowerUpData::GetItemID() const {
 PowerUpData PowerUpData::FromJson(engine::JsonReader& json) {
   return PowerUpData(ReadType(json.Child("type")), json.Required<std::string>("tutorialText"),
                      ReadAtLeast(json.Child("unlockLevel"), 1, "a level of 1 or more"),
-                     ReadAtLeast(json.Child("defaultQty"), 0, "a quantity of 0 or more"), json.Optional("icon", ""));
+                     ReadAtLeast(json.Child("defaultQty"), 0, "a quantity of 0 or more"), json.Optional("icon", ""),
+                     json.Has("price") ? ReadAtLeast(json.Child("price"), 0, "a price of 0 or more coins") : 0);
 }
 
 }  // namespace Velmora

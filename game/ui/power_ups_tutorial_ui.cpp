@@ -1,5 +1,8 @@
 #include "game/ui/power_ups_tutorial_ui.h"
 
+#include <memory>
+
+#include "engine/platform/preference_store.h"
 #include "engine/rx/frame_streams.h"
 #include "game/progression/inventory_manager.h"
 #include "game/progression/save_data.h"
@@ -10,8 +13,13 @@ void PowerUpsTutorialUI::Start() {
   for (const auto& definition : _powerUpsData) {
     ItemId itemId = definition->GetItemID();
     int defaultQty = definition->DefaultQty();
-    Own(engine::EveryValueChanged<int>([itemId] { return InventoryManager::Get(itemId); }, engine::Ref<engine::Object>(this))
-            .Subscribe([this, defaultQty](const int& count) {
+    Own(engine::EveryValueChanged<int>([itemId] { return InventoryManager::Get(itemId); },
+                                       engine::Ref<engine::Object>(this))
+            .Subscribe([this, defaultQty, type = definition->PowerUpsType(), last = std::make_shared<int>(-1)](const int& count) {
+              // A count that goes down has been spent: the player has used it and needs no more
+              // teaching. (Going up is a hand-out or a purchase.)
+              if (*last >= 0 && count < *last) MarkUsed(type);
+              *last = count;
               if (count != defaultQty) Hide();
             }));
   }
@@ -21,12 +29,26 @@ void PowerUpsTutorialUI::ShowTutorial() {
   bool shown = false;
   for (const auto& definition : _powerUpsData) {
     if (definition->UnlockLevel() != SaveData::Level()) continue;
-    // Overwritten whatever it was, so a replay of the unlock level grants it again.
+    // Overwritten whatever it was, so a replay of the unlock level grants it again; the lesson
+    // itself is shown only until the power-up has been used.
     InventoryManager::Set(definition->GetItemID(), definition->DefaultQty());
+    if (WasUsed(definition->PowerUpsType())) continue;
     Show(definition->ButtonPosition(), definition->TutorialText());
     shown = true;
   }
   if (!shown) Hide();
+}
+
+std::string PowerUpsTutorialUI::UsedKey(PowerUpsType type) {
+  return std::string(UsedKeyPrefix) + (type == PowerUpsType::Teleport ? "Teleport" : "Fly");
+}
+
+bool PowerUpsTutorialUI::WasUsed(PowerUpsType type) { return engine::Preferences().GetInt(UsedKey(type), 0) != 0; }
+
+void PowerUpsTutorialUI::MarkUsed(PowerUpsType type) {
+  if (WasUsed(type)) return;
+  engine::Preferences().SetInt(UsedKey(type), 1);
+  engine::Preferences().Save();
 }
 
 void PowerUpsTutorialUI::Show(engine::Vec2 position, const std::string& tutorialText) {

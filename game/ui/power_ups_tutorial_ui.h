@@ -1,6 +1,7 @@
 // The power-up tutorial bubble: at the level where a power-up unlocks it hands out that
 // power-up's default quantity and points at its button with the definition's text; it goes
-// away as soon as a taught count leaves its default, or at the next level without an unlock.
+// away as soon as a taught count leaves its default, or at the next level without an unlock, and
+// never comes back once the power-up has been used.
 #pragma once
 
 #include "engine/anim/animator.h"
@@ -33,6 +34,13 @@ class PowerUpsTutorialUI : public engine::Component {
   void Hide();
 
   bool IsShown() const;
+
+  // Once a power-up has been used its lesson is over: the bubble never returns, not even on a
+  // replay of the unlock level (which still hands the charges out again).
+  static constexpr const char* UsedKeyPrefix = "Velmora.PowerUpTutorialUsed.";
+  static std::string UsedKey(PowerUpsType type);
+  static bool WasUsed(PowerUpsType type);
+  static void MarkUsed(PowerUpsType type);
 
  protected:
   void Start() override;

@@ -26,6 +26,13 @@ class PowerUpsUI : public UiBase {
   engine::Ref<Tandri::AnimationCounterUI> _animCounter;
   engine::Ref<engine::Text> _levelText;
   std::shared_ptr<Velmora::PowerUpData> _powerUpData;
+  engine::Ref<engine::SceneObject> _glow;      // lit while this power-up's choice runs (optional)
+  engine::Ref<engine::SceneObject> _priceTag;  // shown with the price when none is left (optional)
+  engine::Ref<engine::Text> _priceText;
+
+  void SetGlow(bool lit) {
+    if (engine::SceneObject* glow = _glow.Get(); glow && glow->ActiveSelf() != lit) glow->SetActive(lit);
+  }
 
   // Called on every accepted tap; the in-game screen assigns it.
   std::function<void()> OnClick;

@@ -3,9 +3,49 @@
 #include "game/kit/authored_field.h"
 #include "game/kit/task_helper.h"
 
+#include <string>
+
 namespace Wirra::Game {
 
+namespace {
+
+void Flip(const SettingsCanvas::Switch& setting) {
+  if (setting.isOn && setting.setOn) setting.setOn(!setting.isOn());
+}
+
+void Describe(engine::Text* label, const char* name, const SettingsCanvas::Switch& setting) {
+  if (label && setting.isOn) label->SetText(std::string(name) + (setting.isOn() ? ": On" : ": Off"));
+}
+
+}  // namespace
+
+void SettingsCanvas::WireSwitches() {
+  // Once, at the first showing, when every authored field is in place.
+  if (_switchesWired) return;
+  _switchesWired = true;
+  engine::Ref<SettingsCanvas> self(*this);
+  if (engine::Button* haptic = _hapticButton.Get())
+    haptic->onClick.AddListener([self] {
+      if (!self) return;
+      Flip(self->hapticSwitch);
+      self->Refresh();
+    });
+  if (engine::Button* sound = _soundButton.Get())
+    sound->onClick.AddListener([self] {
+      if (!self) return;
+      Flip(self->soundSwitch);
+      self->Refresh();
+    });
+}
+
+void SettingsCanvas::Refresh() {
+  Describe(_hapticLabel.Get(), "Haptics", hapticSwitch);
+  Describe(_soundLabel.Get(), "Sound", soundSwitch);
+}
+
 engine::Task<SettingsCanvas::Result> SettingsCanvas::ShowAsync(bool homeButton, engine::CancellationToken ct) {
+  WireSwitches();
+  Refresh();
   engine::Animator& animator = RequireAuthored(_animator, "SettingsCanvas", "_animator");
   engine::Button& close = RequireAuthored(_closeButton, "SettingsCanvas", "_closeButton");
   engine::Button& home = RequireAuthored(_homeButton, "SettingsCanvas", "_homeButton");

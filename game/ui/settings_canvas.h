@@ -1,6 +1,11 @@
-// The settings dialog: close, and a home button that the caller may leave out. The haptics and
-// sound buttons are laid out on it but do nothing yet; the game offers no such switches.
+// The settings dialog: close, a home button that the caller may leave out, and the haptics and
+// sound switches. Each switch button flips the setting the scene wires to it and says its state
+// on its label ("Haptics: On"); the dialog itself stores nothing.
 #pragma once
+
+#include "engine/ui/text.h"
+
+#include <functional>
 
 #include "engine/anim/animator.h"
 #include "engine/async/task.h"
@@ -21,9 +26,25 @@ class SettingsCanvas : public SingletonComponent<SettingsCanvas> {
   engine::Ref<engine::Button> _soundButton;
   engine::Ref<engine::Button> _homeButton;
   engine::Ref<engine::Animator> _animator;
+  engine::Ref<engine::Text> _hapticLabel;
+  engine::Ref<engine::Text> _soundLabel;
+
+  struct Switch {
+    std::function<bool()> isOn;
+    std::function<void(bool)> setOn;
+  };
+  Switch hapticSwitch;
+  Switch soundSwitch;
+
+  // The labels as the settings stand now.
+  void Refresh();
 
   // homeButton: whether the home button is offered. A cancelled token ends the dialog as Close.
   engine::Task<Result> ShowAsync(bool homeButton, engine::CancellationToken ct);
+
+ private:
+  void WireSwitches();
+  bool _switchesWired = false;
 };
 
 }  // namespace Wirra::Game

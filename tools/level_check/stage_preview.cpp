@@ -3,13 +3,13 @@
 
 #include "engine/app/window_app.h"
 #include "engine/core/camera.h"
-#include "game/scenes/lot_camera.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/game_layers.h"
 #include "game/puzzle/level_master.h"
 #include "game/puzzle/parking_space.h"
 #include "game/puzzle/stage.h"
 #include "game/puzzle/stage_provider.h"
+#include "game/scenes/lot_camera.h"
 
 #include <stb_image_write.h>
 
@@ -61,17 +61,20 @@ void SaveStagePreview(std::shared_ptr<const engine::ObjectTemplate> stage, const
     for (Main::ParkingSpace* s : built.GetSceneObject().GetComponentsInChildren<Main::ParkingSpace>(false))
       if (s->GetParkingNo() == move.space) space = s;
     if (!car || !space) throw std::runtime_error("no car or space for the move " + ToString(move));
-    if (!RunUntil(app, [&] { return car->IsInParking() && !car->IsMoving(); }, 300))
+    if (!RunUntil(
+            app, [&] { return car->IsInParking() && !car->IsMoving(); }, 300))
       throw std::runtime_error("the car of the move " + ToString(move) + " never reached the parking area");
     space->Select();
     car->BeginMove(*space);
-    RunUntil(app, [&] { return !car->IsMoving(); }, 300);
+    RunUntil(
+        app, [&] { return !car->IsMoving(); }, 300);
   }
   // Let the queues move up and the last drive come to rest.
   for (int i = 0; i < 45; ++i) app.RunFrame(kStep);
 
   engine::FramePixels frame = app.ReadFrame();
-  if (!stbi_write_png(options.output.string().c_str(), frame.width, frame.height, 4, frame.rgba.data(), frame.width * 4))
+  if (!stbi_write_png(options.output.string().c_str(), frame.width, frame.height, 4, frame.rgba.data(),
+                      frame.width * 4))
     throw std::runtime_error("cannot write " + options.output.string());
 }
 

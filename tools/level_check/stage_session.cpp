@@ -4,6 +4,7 @@
 #include "engine/nav/nav_graph.h"
 #include "game/kit/scene_object_extensions.h"
 #include "game/puzzle/car_core.h"
+#include "game/puzzle/car_dolly_cart.h"
 #include "game/puzzle/game_layers.h"
 #include "game/puzzle/level_master.h"
 #include "game/puzzle/parking_space.h"
@@ -11,6 +12,7 @@
 #include "game/puzzle/stage_provider.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Velmora::Tools {
 namespace {
@@ -36,11 +38,16 @@ std::string ToString(const std::vector<Move>& moves) {
 
 const char* ToString(MoveOutcome outcome) {
   switch (outcome) {
-    case MoveOutcome::Parked: return "parked";
-    case MoveOutcome::Refused: return "refused";
-    case MoveOutcome::NotReady: return "not waiting in the parking area";
-    case MoveOutcome::Unknown: return "no such car or space";
-    case MoveOutcome::Stuck: return "still driving after the frame budget";
+    case MoveOutcome::Parked:
+      return "parked";
+    case MoveOutcome::Refused:
+      return "refused";
+    case MoveOutcome::NotReady:
+      return "not waiting in the parking area";
+    case MoveOutcome::Unknown:
+      return "no such car or space";
+    case MoveOutcome::Stuck:
+      return "still driving after the frame budget";
   }
   return "?";
 }
@@ -102,15 +109,93 @@ bool StageSession::IsWaiting(int carIndex) const {
   return car.IsInParking() && !car.IsMoving();
 }
 
-StateKey StageSession::Key() const {
+float HeadingOf(const engine::Quat& rotation) {
+  engine::Vec3 forward = rotation * engine::kForward;
+  return glm::degrees(std::atan2(forward.x, forward.z));
+}
+
+StateKey KeyOf(const Snapshot& snapshot, float headingStep) {
   StateKey key;
-  key.reserve(_cars.size());
-  for (CarCore* car : _cars) {
-    ParkingSpace* space = car->IsMoving() ? nullptr : car->CurrentParkingSpace();
-    auto it = std::find(_spaces.begin(), _spaces.end(), space);
-    key.push_back(space && it != _spaces.end() ? static_cast<int>(it - _spaces.begin()) : -1);
+  key.reserve(snapshot.size() * 4);
+  auto round = [](float value, float step) { return static_cast<int>(std::lround(value / step)); };
+  for (const CarPose& pose : snapshot) {
+    key.push_back(static_cast<int>(pose.phase) * 64 + pose.space + 1);
+    if (pose.phase == CarPose::Phase::Road) {
+      key.push_back(round(pose.along, 0.02f));
+      continue;
+    }
+    key.push_back(round(pose.position.x, 0.02f));
+    key.push_back(round(pose.position.z, 0.02f));
+    // -180 and 180 are one heading.
+    int heading = round(HeadingOf(pose.rotation), headingStep);
+    int turn = round(360.0f, headingStep);
+    key.push_back(heading == -turn / 2 ? turn / 2 : heading);
   }
   return key;
+}
+
+Snapshot StageSession::Capture() const {
+  Snapshot snapshot;
+  snapshot.reserve(_cars.size());
+  for (CarCore* car : _cars) {
+    CarPose pose;
+    pose.position = car->Position();
+    pose.rotation = car->GetTransform().Rotation();
+    ParkingSpace* space = car->IsMoving() ? nullptr : car->CurrentParkingSpace();
+    auto it = std::find(_spaces.begin(), _spaces.end(), space);
+    if (space && it != _spaces.end()) {
+      pose.phase = CarPose::Phase::Space;
+      pose.space = static_cast<int>(it - _spaces.begin());
+    } else if (car->IsInParking()) {
+      pose.phase = CarPose::Phase::Waiting;
+    } else if (auto* cart = car->GetSceneObject().GetComponent<Main::CarDollyCart>()) {
+      pose.along = cart->Position();
+    }
+    snapshot.push_back(pose);
+  }
+  return snapshot;
+}
+
+bool StageSession::Restore(const Snapshot& snapshot) {
+  LevelData level(_template);
+  _stage = &_provider->CreateStage(level);
+  // Every search rescans the graph first, so the scan a new stage makes of itself is not needed.
+  for (auto* graph : _stage->GetSceneObject().GetComponentsInChildren<engine::NavGraph>(false))
+    graph->scanOnStart = false;
+  _stage->Initialize();
+  _cars.clear();
+  for (const auto& car : _stage->Cars())
+    if (car) _cars.push_back(car.Get());
+  _spaces = _stage->GetSceneObject().GetComponentsInChildren<ParkingSpace>(false);
+  if (snapshot.size() != _cars.size()) return false;
+  using Phase = CarPose::Phase;
+  // Every car that has left its road is put at the road's end, where the road hands it over on
+  // the first frame; the others stand where they stood.
+  auto placeOnRoads = [&] {
+    for (size_t i = 0; i < _cars.size(); ++i) {
+      auto* cart = _cars[i]->GetSceneObject().GetComponent<Main::CarDollyCart>();
+      if (!cart || !cart->GetDollyCart() || !cart->GetDollyCart()->Enabled() || !cart->GetDollyCart()->path) continue;
+      cart->SetPosition(snapshot[i].phase == Phase::Road ? snapshot[i].along
+                                                         : cart->GetDollyCart()->path->PathLength());
+    }
+  };
+  placeOnRoads();
+  _runner.RunFrames(1);
+  ++_framesRun;
+  for (size_t i = 0; i < _cars.size(); ++i) {
+    const CarPose& pose = snapshot[i];
+    if (pose.phase != Phase::Space) continue;
+    if (pose.space < 0 || pose.space >= static_cast<int>(_spaces.size()) || !_cars[i]->IsInParking()) return false;
+    // Set down as the drive leaves it: at its pose, in its space, with the goal flag its arrival sets.
+    _cars[i]->GetTransform().SetPosition(pose.position);
+    _cars[i]->GetTransform().SetRotation(pose.rotation);
+    _cars[i]->SetCurrentParkingSpace(_spaces[static_cast<size_t>(pose.space)]);
+    _cars[i]->EndMove();
+  }
+  // The first frame let road cars roll towards the cars at the road's end; back to their places.
+  placeOnRoads();
+  if (!Settle(kSettleFrames)) return false;
+  return KeyOf(Capture()) == KeyOf(snapshot);
 }
 
 bool StageSession::IsCompleted() const { return _stage && _stage->IsCompleted(); }
@@ -141,8 +226,8 @@ std::vector<int> StageSession::ReachableSpaces(int carIndex) {
   CarCore& car = *_cars[static_cast<size_t>(carIndex)];
   engine::World& world = _runner.GetWorld();
   std::vector<bool> taken(_spaces.size(), false);
-  for (int index : Key())
-    if (index >= 0) taken[static_cast<size_t>(index)] = true;
+  for (const CarPose& pose : Capture())
+    if (pose.phase == CarPose::Phase::Space) taken[static_cast<size_t>(pose.space)] = true;
   // As the mover does before it drives: the car leaves the obstacle layers, the graph is
   // rescanned, and the path must end within the tolerance of the space's centre.
   SceneObjectExtensions::SetLayerRecursively(car.GetSceneObject(), Main::kMovingCarLayer);

@@ -40,11 +40,29 @@ enum class MoveOutcome {
 
 const char* ToString(MoveOutcome outcome);
 
-// Where every car stands: for each car (in the stage's order) the index of the space it stands
-// in, or -1 while it has none (still on its road or waiting at the road's end). Cars on a road
-// arrive in a fixed order and stop only for what stands in their way, so this says everything
-// about the state of a lot that has come to rest.
+// Where one car stands on a lot at rest, exactly: on its road (and how far along), waiting at
+// its road's end, or in a space, with its position and heading. Two move orders can leave a car
+// in the same space at different headings, and the heading decides whether it reverses out and
+// which gaps its body leaves for the others, so the pose is part of the state.
+struct CarPose {
+  enum class Phase : int { Road, Waiting, Space } phase = Phase::Road;
+  int space = -1;   // index into the session's spaces, in the Space phase
+  float along = 0;  // distance along the road, in the Road phase
+  engine::Vec3 position{0};
+  engine::Quat rotation{1, 0, 0, 0};
+};
+using Snapshot = std::vector<CarPose>;  // one pose per car, in the stage's order
+
+// A snapshot rounded so that the float noise of two move orders that end in the same lot does
+// not tell them apart: per car its phase and space, its place to 2 cm and its heading to
+// `headingStep` degrees. At 1 degree the key is faithful. A drive ends its car a few degrees off
+// the bay's axis, by an amount that depends on where the drive came from, so a coarser step
+// (90: facing in, out or across) merges lots whose cars differ only by that skew; that keeps
+// the graph of a 7-car level small, at the price of treating those skews as alike.
 using StateKey = std::vector<int>;
+StateKey KeyOf(const Snapshot& snapshot, float headingStep = 1.0f);
+// The heading about the up axis, in degrees (0 faces +z).
+float HeadingOf(const engine::Quat& rotation);
 
 class StageSession {
  public:
@@ -63,7 +81,13 @@ class StageSession {
   // drive, for each space no car stands in.
   std::vector<int> ReachableSpaces(int carIndex);
 
-  StateKey Key() const;
+  StateKey Key() const { return KeyOf(Capture()); }
+  Snapshot Capture() const;
+  // Builds a fresh stage and puts every car where the snapshot says, without replaying the moves
+  // that led there: road cars are moved along their roads, cars that left their road are handed
+  // to the parking area and set down in their spaces at their poses. False when the lot that
+  // comes to rest is not the snapshot's (the caller then falls back on a replay).
+  bool Restore(const Snapshot& snapshot);
   bool IsCompleted() const;
   bool IsWaiting(int carIndex) const;  // in the parking area and not driving
 

@@ -17,13 +17,13 @@ using namespace Velmora::Main::testing;
 
 namespace {
 
-ParkingNo Number(const char* name) {
+ParkingNo Number(const std::string& name) {
   auto number = ParseParkingNo(name);
-  if (!number) throw std::invalid_argument(std::string("not a parking number: ") + name);
+  if (!number) throw std::invalid_argument("not a parking number: " + name);
   return *number;
 }
 
-std::filesystem::path LevelFile(const char* name) { return engine::AssetsFolder() / "levels" / name; }
+std::filesystem::path LevelFile(const std::string& name) { return engine::AssetsFolder() / "levels" / name; }
 
 class LevelTest : public PuzzleFixture {
  protected:
@@ -67,7 +67,7 @@ class LevelRefusalTest : public LevelSolutionTest {};
 
 std::vector<LevelCase> LevelsWithRefusals() {
   std::vector<LevelCase> levels;
-  std::copy_if(std::begin(kLevels), std::end(kLevels), std::back_inserter(levels),
+  std::copy_if(Levels().begin(), Levels().end(), std::back_inserter(levels),
                [](const LevelCase& c) { return !c.refused.empty(); });
   return levels;
 }
@@ -79,10 +79,10 @@ std::string LevelName(const ::testing::TestParamInfo<LevelCase>& info) {
 
 TEST_F(LevelTest, TheCatalogueLoadsEveryLevelInOrder) {
   Velmora::LevelMaster master = Velmora::LevelMaster::Load();
-  ASSERT_EQ(master.LevelMax(), static_cast<int>(std::size(kLevels)));
+  ASSERT_EQ(master.LevelMax(), static_cast<int>(Levels().size()));
   EXPECT_GT(master.LoopStartLevel(), 2) << "the teaching levels are not played again after the last level";
   for (int level = 1; level <= master.LevelMax(); ++level)
-    EXPECT_EQ(master.Get(level).Stage().name + ".json", kLevels[level - 1].file);
+    EXPECT_EQ(master.Get(level).Stage().name + ".json", Levels()[level - 1].file);
 }
 
 TEST_P(LevelSolutionTest, TheRecordedMovesCompleteTheLevel) {
@@ -114,7 +114,7 @@ TEST_P(LevelRefusalTest, TheMoveTheLayoutForbidsIsRefused) {
   EXPECT_FALSE(car.GoalAchieved());
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelSolutionTest, ::testing::ValuesIn(kLevels), LevelName);
+INSTANTIATE_TEST_SUITE_P(Levels, LevelSolutionTest, ::testing::ValuesIn(Levels()), LevelName);
 INSTANTIATE_TEST_SUITE_P(Levels, LevelRefusalTest, ::testing::ValuesIn(LevelsWithRefusals()), LevelName);
 
 // The teaching levels: everything locked but the current target, the hand over it, target by
@@ -147,7 +147,7 @@ class TeachingLevelTest : public LevelTest, public ::testing::WithParamInterface
 };
 
 TEST_P(TeachingLevelTest, TheHandLeadsTargetByTargetAndThenEverythingUnlocks) {
-  const LevelCase& c = kLevels[GetParam()];
+  const LevelCase& c = Levels()[GetParam()];
   Stage& stage = Load(LevelFile(c.file));
   Tutorial* tutorial = stage.GetTutorial();
   ASSERT_NE(tutorial, nullptr);

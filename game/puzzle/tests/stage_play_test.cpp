@@ -188,6 +188,17 @@ TEST(StageFileTest, BadFilesFailWithFileLocationAndReason) {
       {R"({"spaces": [{"number": "A1", "position": [0, 0]}], "parked": [{"number": "A1", "space": "A1", "length": "long"}]})",
        "/parked/0/length", "expected"},
       {R"({"spaces": [], "parked": []})", "", "at least one car"},
+      // A misspelt field would drop what it holds without a word.
+      {R"({"spaces": [{"number": "A1", "position": [0, 0]}], "parked": [{"number": "A1", "space": "A1"}],
+           "obstacle": [{"position": [1, 1], "size": [1, 1]}]})",
+       "the top level", "unknown field \"obstacle\""},
+      {R"({"spaces": [{"number": "A1", "position": [0, 0], "headng": 90}], "parked": [{"number": "A1", "space": "A1"}]})",
+       "/spaces/0", "unknown field \"headng\""},
+      {R"({"spaces": [{"number": "A1", "position": [0, 0]}], "parked": [{"number": "A1", "space": "A1", "color": [1, 2, 0]}]})",
+       "/parked/0/color/1", "between 0 and 1"},
+      {R"({"spaces": [{"number": "A1", "position": [0, 0]}], "parked": [{"number": "A1", "space": "A1"}],
+           "solution": [["A1"]]})",
+       "/solution/0", "a move [car number, space number]"},
   };
   auto file = std::filesystem::temp_directory_path() / ("velmora-stage-" + std::to_string(::getpid()) + ".json");
   for (const Case& c : cases) {

@@ -297,7 +297,7 @@ TEST_F(DamagedDataTest, AWinAfterADamagedInventoryIsPaid) {
   ASSERT_EQ(CoinCounter(), "0");
   ASSERT_EQ(PlayAndReadHeader(), "Level 1");
 
-  ASSERT_TRUE(player->PlaySolution(kLevels[0]));
+  ASSERT_TRUE(player->PlaySolution(Levels()[0]));
   auto& next = *Wirra::Game::CompleteCanvas::Instance()->_continueButton.Get();
   EXPECT_TRUE(runner->RunUntil(
       [&] {

@@ -4,6 +4,7 @@
 
 #include "game/scenes/tests/tap_player.h"
 
+#include "engine/core/screen.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/save_store.h"
@@ -21,16 +22,19 @@
 #include "game/scenes/scene_names.h"
 #include "game/services/analytics_manager.h"
 #include "game/services/haptic_manager.h"
+#include "game/ui/animation_counter_ui.h"
+#include "game/ui/attractor_controller.h"
+#include "game/ui/coin_ui.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/header_ui.h"
 #include "game/ui/play_button_ui.h"
 #include "game/ui/transition_canvas.h"
-#include "engine/core/screen.h"
 #include "game/ui/tutorial_message_ui.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -118,6 +122,12 @@ class MainSceneTest : public ::testing::Test {
     engine::SaveStore::ClearCache();
     engine::SaveStore::CacheFile(settings);
     return value;
+  }
+  // How often the phone vibrated with this pattern (buttons tap lightly on every press).
+  static int Vibrations(Tandri::Haptics::HapticType type) {
+    const int preset = Tandri::Haptics::HapticTypeExtensions::GetPresetType(type);
+    const auto& played = engine::sdk::HapticsPlayer::Played();
+    return static_cast<int>(std::count(played.begin(), played.end(), preset));
   }
   bool WaitForCompleteScreen() {
     return runner->RunUntil([&] { return CompleteScreen()._animator->GetCurrentStateInfo().IsName("Show"); }, 300);

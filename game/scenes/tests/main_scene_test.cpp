@@ -27,23 +27,31 @@ TEST_F(MainSceneTest, AFirstStartPlaysLevelOneByTapsPaysTheRewardAndSavesIt) {
   ASSERT_TRUE(runner->RunUntil([&] { return CurtainDone(); }, 60));
   EXPECT_EQ(Progression(), std::vector<std::string>{"1:1"});
 
-  ASSERT_TRUE(player->PlaySolution(kLevels[0])) << "level 1 could not be played by taps";
+  ASSERT_TRUE(player->PlaySolution(Levels()[0])) << "level 1 could not be played by taps";
   ASSERT_TRUE(runner->RunUntil([&] { return Stage()->IsCompleted(); }, 60));
   const double completed = Now();
   engine::ParticleSystem& confetti = *player->Controller()._confettiParticle.Get();
   ASSERT_TRUE(runner->RunUntil([&] { return confetti.IsPlaying(); }, 60));
   EXPECT_NEAR(Now() - completed, 0.5 + 1 / 30.0, 1.5 / 30.0) << "confetti half a second after the completion";
   const double confettiAt = Now();
-  const int success = Tandri::Haptics::HapticTypeExtensions::GetPresetType(Tandri::Haptics::HapticType::Success);
-  ASSERT_TRUE(runner->RunUntil([&] { return !engine::sdk::HapticsPlayer::Played().empty(); }, 60));
-  EXPECT_EQ(engine::sdk::HapticsPlayer::Played(), std::vector<int>{success});
+  ASSERT_TRUE(runner->RunUntil([&] { return Vibrations(Tandri::Haptics::HapticType::Success) > 0; }, 60));
+  EXPECT_EQ(Vibrations(Tandri::Haptics::HapticType::Success), 1);
+  EXPECT_GE(Vibrations(Tandri::Haptics::HapticType::LightImpact), 1) << "the play button gave no tap";
   EXPECT_NEAR(Now() - confettiAt, 0.5, 1.5 / 30.0) << "the success haptic half a second later";
 
   ASSERT_TRUE(WaitForCompleteScreen());
   auto& screen = CompleteScreen();
   EXPECT_EQ(screen._rewardText->GetText(), "+20");
-  EXPECT_EQ(SaveData::CompletedLevel(), 1) << "recorded before the screen opens";
-  EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 100) << "paid only after the screen";
+  // The whole win is on disk before the screen opens: a game closed on it loses nothing.
+  EXPECT_EQ(SavedOnDisk(SaveData::CompletedLevelKey), 1);
+  EXPECT_EQ(SavedOnDisk(SaveData::LevelKey), 2);
+  EXPECT_EQ(SavedOnDisk(SaveData::PresentCountKey), 1);
+  EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 120);
+  EXPECT_EQ(InventoryManager::Get(ItemId::Star), 3);
+  // The header's counter still shows the coins before the win: they fly in from the card.
+  CoinUI& headerCoins = *InGame()._coinUI.Get();
+  auto headerShows = [&] { return headerCoins._animCounter->_counterLabel->GetText(); };
+  EXPECT_EQ(headerShows(), "100");
   engine::Button& next = *screen._continueButton.Get();
   // Every star reveals; until 200 ms after the last one, continue is dead.
   double lastStarShown = -1;
@@ -53,15 +61,19 @@ TEST_F(MainSceneTest, AFirstStartPlaysLevelOneByTapsPaysTheRewardAndSavesIt) {
     if (lastStarShown < 0 && last.IsName("Show") && last.normalizedTime >= 1) lastStarShown = Now();
     if (!next.interactable) {
       player->Tap(next);
-      ASSERT_EQ(SaveData::Level(), 1) << "continue worked while still dead";
+      ASSERT_TRUE(screen._animator->GetCurrentStateInfo().IsName("Show")) << "continue worked while still dead";
     }
   }
   ASSERT_TRUE(next.interactable);
   for (auto& star : screen._stars) EXPECT_TRUE(star->_animator->GetCurrentStateInfo().IsName("Show"));
   ASSERT_GT(lastStarShown, 0);
   EXPECT_NEAR(Now() - lastStarShown, 0.2, 2.5 / 30.0);
+  ASSERT_TRUE(runner->RunUntil([&] { return InGame()._coinAttractor->IsPlaying(); }, 5)) << "no coins flew in";
+  ASSERT_TRUE(runner->RunUntil([&] { return headerCoins.HeldBack() == 0 && headerShows() == "120"; }, 120))
+      << "the header counted to " << headerShows();
 
   player->Tap(next);
+  EXPECT_TRUE(screen._animator->GetCurrentStateInfo().IsName("Hide"));
   EXPECT_EQ(SaveData::Level(), 2);
   EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 120);
   EXPECT_EQ(InventoryManager::Get(ItemId::Star), 3);
@@ -85,14 +97,14 @@ TEST_F(MainSceneTest, RetryReportsTheFailureOncePaysNothingAndRebuildsTheSameLev
   Launch();
   PressPlay();
   engine::Ref<Main::Stage> first(*Stage());
-  ASSERT_TRUE(player->Play(kLevels[0].solution[0]));
+  ASSERT_TRUE(player->Play(Levels()[0].solution[0]));
   player->Tap(*InGame()._retryButton.Get());
   ASSERT_TRUE(runner->RunUntil([&] { return !first && Stage() && CurtainDone() && CurtainState() == "Hide"; }, 120));
   EXPECT_EQ(SaveData::Level(), 1);
   EXPECT_EQ(InventoryManager::Get(ItemId::Coin), 100);
   EXPECT_FALSE(Stage()->IsCompleted());
   EXPECT_EQ(Progression(), (std::vector<std::string>{"1:1", "3:1"})) << "the start is reported once per level";
-  EXPECT_TRUE(engine::sdk::HapticsPlayer::Played().empty());
+  EXPECT_EQ(Vibrations(Tandri::Haptics::HapticType::Success), 0);
 
   // Every retry is reported; the start is not reported again. This tap is released in the new
   // play's first frame, before its race has begun, and is still a retry.
@@ -109,7 +121,7 @@ TEST_F(MainSceneTest, ARetryInTheSecondAfterCompletionDiscardsItWithoutConfettiO
     FreshStart();
     Launch();
     PressPlay();
-    ASSERT_TRUE(player->PlaySolution(kLevels[0]));
+    ASSERT_TRUE(player->PlaySolution(Levels()[0]));
     ASSERT_TRUE(runner->RunUntil([&] { return Stage()->IsCompleted(); }, 60));
     runner->RunSeconds(after);
     engine::ParticleSystem& confetti = *player->Controller()._confettiParticle.Get();
@@ -118,7 +130,7 @@ TEST_F(MainSceneTest, ARetryInTheSecondAfterCompletionDiscardsItWithoutConfettiO
     ASSERT_TRUE(runner->RunUntil(
         [&] { return Stage() && !Stage()->IsCompleted() && CurtainDone() && CurtainState() == "Hide"; }, 120));
     runner->RunSeconds(1.0);
-    EXPECT_TRUE(engine::sdk::HapticsPlayer::Played().empty()) << "the success vibration of a discarded win";
+    EXPECT_EQ(Vibrations(Tandri::Haptics::HapticType::Success), 0) << "the success vibration of a discarded win";
     EXPECT_FALSE(confetti.IsPlaying());
     EXPECT_EQ(confetti.ParticleCount(), 0) << "confetti still falling on the new play";
     EXPECT_FALSE(CompleteScreen()._animator->GetCurrentStateInfo().IsName("Show"));
@@ -162,7 +174,7 @@ TEST_F(MainSceneTest, TheTeachingLevelsShowTheirMessageAwayFromTheHandsTargetUnt
         return at.x >= corners[0].x && at.x <= corners[2].x && at.y >= corners[0].y - 60 && at.y <= corners[2].y + 60;
       };
       bool everCovered = false;
-      for (const Move& move : kLevels[c.level - 1].solution) {
+      for (const Move& move : Levels()[c.level - 1].solution) {
         CarCore& car = player->Car(move.car);
         ASSERT_TRUE(runner->RunUntil([&] { return car.IsSelectable(); }, 300));
         everCovered |= covered();
@@ -194,6 +206,8 @@ TEST_F(MainSceneTest, StartUpRepairsALevelRecordedButNotAdvanced) {
     SaveData::Save();
     Launch();
     EXPECT_EQ(SaveData::Level(), c.startsAt);
+    EXPECT_EQ(PlayButton()._levelLabel->GetText(), "Level " + std::to_string(c.startsAt))
+        << "the button names the level play opens";
     PressPlay();
     EXPECT_EQ(InGame()._header->_levelLabel->GetText(), "Level " + std::to_string(c.startsAt));
   }

@@ -42,6 +42,18 @@ class TapPlayer {
     engine::Vec3 screen = engine::Camera::Main()->WorldToScreenPoint(point);
     TapAt({screen.x, screen.y});
   }
+  // Whether a tap at the world point would land on a button of a screen (the header's pause, the
+  // power-ups, retry) rather than on the lot.
+  bool CoveredByAButton(const engine::Vec3& point) {
+    engine::Vec3 at = engine::Camera::Main()->WorldToScreenPoint(point);
+    for (engine::Button* button : World().FindObjectsOfType<engine::Button>()) {
+      auto* rect = engine::LayoutRect::Of(button->GetSceneObject());
+      if (!rect || !button->GetSceneObject().ActiveInHierarchy()) continue;
+      auto c = rect->GetWorldCorners();
+      if (at.x >= c[0].x && at.x <= c[2].x && at.y >= c[0].y && at.y <= c[2].y) return true;
+    }
+    return false;
+  }
 
   Game& Controller() {
     Game* game = World().FindObjectOfType<Game>();
@@ -49,18 +61,18 @@ class TapPlayer {
     return *game;
   }
   // Of the stage being played.
-  CarCore& Car(const char* number) {
+  CarCore& Car(const std::string& number) {
     if (Stage* stage = Controller().CurrentStage())
       for (const auto& car : stage->Cars())
         if (car && ToString(car->GetParkingNo()) == number) return *car.Get();
-    throw std::logic_error(std::string("no car ") + number);
+    throw std::logic_error("no car " + number);
   }
-  ParkingSpace& Space(const char* number) {
+  ParkingSpace& Space(const std::string& number) {
     for (ParkingSpace* space : ParkingSpace::All())
       if (&space->GetWorld() == &World() && space->GetSceneObject().ActiveInHierarchy() &&
           ToString(space->GetParkingNo()) == number)
         return *space;
-    throw std::logic_error(std::string("no space ") + number);
+    throw std::logic_error("no space " + number);
   }
 
   // Waits for the car to wait in the lot, taps it and then its space, and waits for the drive to

@@ -103,7 +103,7 @@ TEST_F(TapRulesTest, TapRules) {
        }},
       {"after the stage reports completion taps do nothing",
        [](TapRulesTest& t) {
-         ASSERT_TRUE(t.player->PlaySolution(kLevels[3]));
+         ASSERT_TRUE(t.player->PlaySolution(Levels()[3]));
          ASSERT_TRUE(t.Stage()->IsCompleted());
          t.Tap(t.Car("B1"));
        },

@@ -5,6 +5,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/panel_group.h"
 #include "game/scenes/result_screens_builder.h"
+#include "game/ui/tests/save_sandbox.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,8 @@ class DialogsTest : public ::testing::Test {
         {"pause",
          [this](CancellationToken ct) { return AsInt(pause->ShowAsync(ct)); },
          pause->_animator.Get(),
-         {pause->_closeButton.Get(), pause->_resuumeButton.Get(), pause->_quitButton.Get()}},
+         {pause->_closeButton.Get(), pause->_resuumeButton.Get(), pause->_quitButton.Get(),
+          pause->_settingsButton.Get()}},
         {"settings",
          [this](CancellationToken ct) { return AsInt(settings->ShowAsync(true, ct)); },
          settings->_animator.Get(),
@@ -81,6 +83,7 @@ class DialogsTest : public ::testing::Test {
 
   HeadlessRunner runner;
   World& world = runner.GetWorld();
+  Velmora::Testing::SaveSandbox save;  // the settings' switches live in the preferences
   PauseCanvas* pause = nullptr;
   SettingsCanvas* settings = nullptr;
   SlotFullCanvas* slotFull = nullptr;

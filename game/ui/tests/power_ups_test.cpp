@@ -113,13 +113,17 @@ TEST_F(PowerUpsTest, TheButtonUnlocksAtItsLevelWhereTheBubbleGrantsAndPointsAtIt
   EXPECT_EQ(InventoryManager::Get(ItemId::Fly), 0) << "the other power-up unlocked earlier and was not granted here";
 }
 
-TEST_F(PowerUpsTest, ReplayingTheUnlockLevelGrantsTheDefaultAgain) {
+TEST_F(PowerUpsTest, ReplayingTheUnlockLevelGrantsTheDefaultAgainButTeachesOnlyUntilTheFirstUse) {
   Build();
   StartLevel(5);
+  StartLevel(5);
+  EXPECT_TRUE(tutorial->IsShown()) << "not used yet: still taught";
   InventoryManager::Set(ItemId::Teleport, 0);
+  runner.RunFrames(2);
   StartLevel(5);
   EXPECT_EQ(InventoryManager::Get(ItemId::Teleport), 3);
-  EXPECT_TRUE(tutorial->IsShown());
+  runner.RunFrames(10);
+  EXPECT_FALSE(tutorial->IsShown()) << "used: the lesson never returns";
 }
 
 TEST_F(PowerUpsTest, ACountLeavingItsDefaultCountsUpAndHidesTheBubble) {

@@ -7,6 +7,7 @@
 #include "game/puzzle/stage_builder.h"
 #include "game/puzzle/stage_description.h"
 #include "game/scenes/tests/main_scene_fixture.h"
+#include "game/ui/stuck_prompt_ui.h"
 #include "tools/level_check/stage_session.h"
 
 #include <map>
@@ -93,19 +94,22 @@ class FastTapsTest : public MainSceneTest {
       // After a car, mostly a space: that is how cars are sent, and how fast sends overlap.
       int roll = std::uniform_int_distribution<int>(0, 99)(random);
       const auto& cars = Stage()->Cars();
+      engine::Vec3 target;
+      bool car = false;
       if (lastWasCar ? roll < 75 : roll < 45) {
-        ParkingSpace* space = spaces[std::uniform_int_distribution<size_t>(0, spaces.size() - 1)(random)];
-        player->TapWorld(space->CenterPosition());
-        lastWasCar = false;
+        target = spaces[std::uniform_int_distribution<size_t>(0, spaces.size() - 1)(random)]->CenterPosition();
       } else if (roll < 92) {
-        CarCore* car = cars[std::uniform_int_distribution<size_t>(0, cars.size() - 1)(random)].Get();
-        player->TapWorld(car->Position());
-        lastWasCar = true;
+        target = cars[std::uniform_int_distribution<size_t>(0, cars.size() - 1)(random)]->Position();
+        car = true;
       } else {
         float x = std::uniform_real_distribution<float>(-3.4f, 3.4f)(random);
         float z = std::uniform_real_distribution<float>(-3.9f, 3.9f)(random);
-        player->TapWorld({x, 0, z});
-        lastWasCar = false;
+        target = {x, 0, z};
+      }
+      // Cars, spaces and ground only: a point under a button (pause, a power-up) is not tapped.
+      if (!player->CoveredByAButton(target)) {
+        player->TapWorld(target);
+        lastWasCar = car;
       }
       checkpoint();
       int gap = std::uniform_int_distribution<int>(0, 30)(random);
@@ -123,8 +127,8 @@ class FastTapsTest : public MainSceneTest {
 };
 
 TEST_F(FastTapsTest, EveryLotFastTapsReachPatientPlayReachesToo) {
-  for (int level = 1; level <= static_cast<int>(std::size(kLevels)); ++level) {
-    const char* file = kLevels[level - 1].file;
+  for (int level = 1; level <= static_cast<int>(Levels().size()); ++level) {
+    const std::string& file = Levels()[level - 1].file;
     SCOPED_TRACE(file);
     FreshStart();
     LaunchAtLevel(level);
@@ -134,7 +138,9 @@ TEST_F(FastTapsTest, EveryLotFastTapsReachPatientPlayReachesToo) {
       runs.push_back(PlayRandomTaps(static_cast<unsigned>(level * 1000 + i)));
       // A fresh stage of the same level for the next run.
       engine::Ref<Main::Stage> played(*Stage());
-      player->Tap(*InGame()._retryButton.Get());
+      // The retry button, or the stuck prompt's own when the taps left no move.
+      auto& prompt = *world().FindObjectOfType<StuckPromptUI>(true);
+      player->Tap(prompt.IsShown() ? *prompt._retryButton.Get() : *InGame()._retryButton.Get());
       ASSERT_TRUE(
           runner->RunUntil([&] { return !played && Stage() && CurtainDone() && CurtainState() == "Hide"; }, 240));
     }

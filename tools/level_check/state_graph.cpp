@@ -1,0 +1,321 @@
+// Breadth-first exploration of a level's states, layer by layer, with worker processes.
+#include "tools/level_check/state_graph.h"
+
+#include "game/puzzle/car_core.h"
+#include "game/puzzle/parking_space.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <iostream>
+#include <map>
+#include <stdexcept>
+
+namespace Velmora::Tools {
+namespace {
+
+struct Child {
+  Move move;
+  Snapshot snapshot;
+  bool goal = false;
+};
+
+// What expanding one state found.
+struct Expansion {
+  bool reached = false;  // restored (or replayed) to the state
+  bool replayed = false;
+  int refused = 0;
+  std::vector<Child> children;
+};
+
+struct Work {
+  const Snapshot* snapshot;
+  std::vector<Move> path;
+  float headingStep;
+};
+
+Expansion Expand(StageSession& session, const Work& work) {
+  Expansion e;
+  auto reach = [&] {
+    if (session.Restore(*work.snapshot)) return true;
+    std::string why;
+    e.replayed = true;
+    return ReplayMoves(session, work.path, why) &&
+           KeyOf(session.Capture(), work.headingStep) == KeyOf(*work.snapshot, work.headingStep);
+  };
+  if (!(e.reached = reach())) return e;
+  std::vector<Move> moves;
+  for (int car = 0; car < static_cast<int>(session.Cars().size()); ++car)
+    for (int space : session.ReachableSpaces(car))
+      moves.push_back({session.Cars()[static_cast<size_t>(car)]->GetParkingNo(),
+                       session.Spaces()[static_cast<size_t>(space)]->GetParkingNo()});
+  for (size_t i = 0; i < moves.size(); ++i) {
+    if (i > 0 && !reach()) {
+      e.reached = false;
+      return e;
+    }
+    if (session.Play(moves[i]) != MoveOutcome::Parked) {
+      ++e.refused;
+      continue;
+    }
+    e.children.push_back({moves[i], session.Capture(), session.IsCompleted()});
+  }
+  return e;
+}
+
+// The workers' answers travel through pipes as flat bytes.
+class Bytes {
+ public:
+  template <class T>
+  void Put(const T& value) {
+    const char* p = reinterpret_cast<const char*>(&value);
+    _data.insert(_data.end(), p, p + sizeof(T));
+  }
+  template <class T>
+  T Get() {
+    if (_at + sizeof(T) > _data.size()) throw std::runtime_error("a worker's answer was cut short");
+    T value;
+    std::memcpy(&value, _data.data() + _at, sizeof(T));
+    _at += sizeof(T);
+    return value;
+  }
+  std::vector<char>& Data() { return _data; }
+
+ private:
+  std::vector<char> _data;
+  size_t _at = 0;
+};
+
+void Write(Bytes& out, const Expansion& e) {
+  out.Put<int8_t>(e.reached);
+  out.Put<int8_t>(e.replayed);
+  out.Put<int32_t>(e.refused);
+  out.Put<int32_t>(static_cast<int32_t>(e.children.size()));
+  for (const Child& c : e.children) {
+    out.Put<int32_t>(static_cast<int32_t>(c.move.car));
+    out.Put<int32_t>(static_cast<int32_t>(c.move.space));
+    out.Put<int8_t>(c.goal);
+    out.Put<int32_t>(static_cast<int32_t>(c.snapshot.size()));
+    for (const CarPose& p : c.snapshot) out.Put(p);
+  }
+}
+
+Expansion Read(Bytes& in) {
+  Expansion e;
+  e.reached = in.Get<int8_t>();
+  e.replayed = in.Get<int8_t>();
+  e.refused = in.Get<int32_t>();
+  int32_t children = in.Get<int32_t>();
+  for (int32_t i = 0; i < children; ++i) {
+    Child c;
+    c.move.car = static_cast<Main::ParkingNo>(in.Get<int32_t>());
+    c.move.space = static_cast<Main::ParkingNo>(in.Get<int32_t>());
+    c.goal = in.Get<int8_t>();
+    int32_t cars = in.Get<int32_t>();
+    for (int32_t k = 0; k < cars; ++k) c.snapshot.push_back(in.Get<CarPose>());
+    e.children.push_back(std::move(c));
+  }
+  return e;
+}
+
+// Items first, first + step, first + 2 step, ... of the layer.
+std::vector<Expansion> ExpandInProcess(std::shared_ptr<const engine::ObjectTemplate> stage,
+                                       const std::vector<Work>& work, size_t first, size_t step) {
+  StageSession session(stage);
+  std::vector<Expansion> out;
+  for (size_t i = first; i < work.size(); i += step) out.push_back(Expand(session, work[i]));
+  return out;
+}
+
+// One layer, dealt out to forked workers like cards (neighbouring states cost alike, so each
+// worker gets a fair share). The workers see the layer in their copy of this process's memory
+// and answer through a pipe each.
+std::vector<Expansion> ExpandLayer(std::shared_ptr<const engine::ObjectTemplate> stage, const std::vector<Work>& work,
+                                   int workers) {
+  size_t count = std::min(work.size(), static_cast<size_t>(std::max(1, workers)));
+  if (count <= 1 || work.size() < 8) return ExpandInProcess(stage, work, 0, 1);
+  struct Worker {
+    pid_t pid;
+    int fd;
+  };
+  std::vector<Worker> running;
+  for (size_t w = 0; w < count; ++w) {
+    int fds[2];
+    if (pipe(fds) != 0) throw std::runtime_error("cannot open a pipe to a worker");
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("cannot start a worker process");
+    if (pid == 0) {
+      close(fds[0]);
+      Bytes out;
+      for (const Expansion& e : ExpandInProcess(stage, work, w, count)) Write(out, e);
+      const char* p = out.Data().data();
+      size_t left = out.Data().size();
+      while (left > 0) {
+        ssize_t n = write(fds[1], p, left);
+        if (n <= 0) _exit(1);
+        p += n;
+        left -= static_cast<size_t>(n);
+      }
+      close(fds[1]);
+      _exit(0);
+    }
+    close(fds[1]);
+    running.push_back({pid, fds[0]});
+  }
+  std::vector<Expansion> all(work.size());
+  bool failed = false;
+  for (size_t w = 0; w < running.size(); ++w) {
+    Bytes in;
+    char buffer[1 << 16];
+    ssize_t n;
+    while ((n = read(running[w].fd, buffer, sizeof buffer)) > 0) in.Data().insert(in.Data().end(), buffer, buffer + n);
+    close(running[w].fd);
+    int status = 0;
+    waitpid(running[w].pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = true;
+    for (size_t i = w; i < work.size() && !failed; i += count) all[i] = Read(in);
+  }
+  if (failed) throw std::runtime_error("a worker process failed");
+  return all;
+}
+
+int from0(const std::vector<int>& layer) { return layer.empty() ? 0 : layer.front(); }
+
+}  // namespace
+
+bool ReplayMoves(StageSession& session, const std::vector<Move>& moves, std::string& why) {
+  if (!session.Reset()) {
+    why = "the lot did not come to rest after it was built";
+    return false;
+  }
+  for (const Move& move : moves) {
+    MoveOutcome outcome = session.Play(move);
+    if (outcome != MoveOutcome::Parked) {
+      why = ToString(move) + " " + ToString(outcome) + " on replay";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<Move> StateGraph::PathTo(int node) const {
+  std::vector<Move> path;
+  for (int at = node; at > 0; at = nodes[static_cast<size_t>(at)].parent)
+    path.push_back(nodes[static_cast<size_t>(at)].via);
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+int StateGraph::Expanded() const {
+  return static_cast<int>(std::count_if(nodes.begin(), nodes.end(), [](const StateNode& n) { return n.expanded; }));
+}
+
+StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, const ExploreOptions& options) {
+  auto started = std::chrono::steady_clock::now();
+  StateGraph graph;
+  {
+    // The start, measured in a session that is gone again before any worker is forked.
+    StageSession session(stage);
+    graph.builds = session.Reset();
+    if (!graph.builds) {
+      graph.problems.push_back("the lot did not come to rest after it was built");
+      return graph;
+    }
+    for (auto* car : session.Cars()) graph.cars.push_back(car->GetParkingNo());
+    for (auto* space : session.Spaces()) graph.spaces.push_back(space->GetParkingNo());
+    StateNode root;
+    root.snapshot = session.Capture();
+    root.key = KeyOf(root.snapshot, options.headingStep);
+    root.goal = session.IsCompleted();
+    graph.nodes.push_back(std::move(root));
+  }
+  std::map<StateKey, int> index{{graph.nodes[0].key, 0}};
+  std::vector<int> layer;
+  if (!graph.nodes[0].goal) layer.push_back(0);
+  bool capped = false;
+  while (!layer.empty()) {
+    std::vector<Work> work;
+    std::vector<int> expandable;
+    for (int n : layer) {
+      if (graph.nodes[static_cast<size_t>(n)].depth >= options.maxDepth) {
+        capped = true;
+        continue;
+      }
+      expandable.push_back(n);
+      work.push_back({&graph.nodes[static_cast<size_t>(n)].snapshot, graph.PathTo(n), options.headingStep});
+    }
+    std::vector<Expansion> found = ExpandLayer(stage, work, options.workers);
+    std::vector<int> nextLayer;
+    for (size_t i = 0; i < expandable.size(); ++i) {
+      int from = expandable[i];
+      Expansion& e = found[i];
+      graph.refusedProbes += e.refused;
+      if (e.replayed) ++graph.restoreFallbacks;
+      if (!e.reached) {
+        graph.problems.push_back("the state after " + ToString(graph.PathTo(from)) + " could not be rebuilt");
+        continue;
+      }
+      bool dropped = false;
+      for (Child& c : e.children) {
+        StateKey key = KeyOf(c.snapshot, options.headingStep);
+        auto [it, added] = index.try_emplace(key, static_cast<int>(graph.nodes.size()));
+        if (added) {
+          if (static_cast<int>(graph.nodes.size()) >= options.maxStates) {
+            capped = dropped = true;
+            index.erase(it);
+            continue;
+          }
+          StateNode node;
+          node.snapshot = std::move(c.snapshot);
+          node.key = std::move(key);
+          node.parent = from;
+          node.via = c.move;
+          node.depth = graph.nodes[static_cast<size_t>(from)].depth + 1;
+          node.goal = c.goal;
+          graph.nodes.push_back(std::move(node));
+          if (!c.goal) nextLayer.push_back(it->second);
+        }
+        graph.nodes[static_cast<size_t>(from)].next.push_back({c.move, it->second});
+      }
+      // A state with a move left out is not fully known: its dead ends stay unproven.
+      graph.nodes[static_cast<size_t>(from)].expanded = !dropped;
+    }
+    if (options.progress)
+      std::cerr << "  layer " << graph.nodes[static_cast<size_t>(from0(layer))].depth << ": " << layer.size()
+                << " states expanded, " << graph.nodes.size() << " found, "
+                << std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() << " s\n";
+    layer = std::move(nextLayer);
+  }
+  graph.exhausted = !capped && graph.problems.empty();
+
+  // Replays from the start: the first goal reached and an even sample of states must end where
+  // their restored snapshots said.
+  std::vector<int> checks;
+  for (size_t i = 0; i < graph.nodes.size(); ++i)
+    if (graph.nodes[i].goal) {
+      checks.push_back(static_cast<int>(i));
+      break;
+    }
+  int samples = std::min(options.verifySamples, static_cast<int>(graph.nodes.size()));
+  for (int s = 1; s <= samples; ++s)
+    checks.push_back(static_cast<int>(graph.nodes.size() * static_cast<size_t>(s) / (samples + 1)));
+  StageSession session(stage);
+  for (int n : checks) {
+    ++graph.replayChecks;
+    std::string why;
+    if (!ReplayMoves(session, graph.PathTo(n), why) ||
+        KeyOf(session.Capture(), options.headingStep) != graph.nodes[static_cast<size_t>(n)].key) {
+      ++graph.replayMismatches;
+      graph.problems.push_back("the replay of " + ToString(graph.PathTo(n)) + " did not end in the state found" +
+                               (why.empty() ? "" : ": " + why));
+    }
+  }
+  if (graph.replayMismatches) graph.exhausted = false;
+  graph.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return graph;
+}
+
+}  // namespace Velmora::Tools

@@ -1,0 +1,65 @@
+// The whole graph of lots a level can reach: every state (a lot at rest, keyed by where and how
+// each car stands) and every move the game allows from it, found breadth-first. A state's moves
+// are tried on the real stage, navigation graph and car mover, but the stage is not rebuilt by
+// replaying the moves that led there: the session restores the state's snapshot directly, which
+// costs a few frames instead of a whole line of play. Replays from the start only verify the
+// solution and a sample of states. The breadth-first layers are expanded in parallel by worker
+// processes, each with its own world (the engine's current world is one per process).
+#pragma once
+
+#include "tools/level_check/stage_session.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Velmora::Tools {
+
+struct ExploreOptions {
+  int maxStates = 400000;  // states before the search gives up (the graph is then not proven)
+  int maxDepth = 40;       // moves in one line of play
+  int workers = 1;         // processes expanding each breadth-first layer
+  int verifySamples = 24;  // states replayed from the start to check their restored snapshots
+  float headingStep = 1;   // degrees a car's heading is rounded to in the state key (see KeyOf)
+  bool progress = false;   // a line on standard error per breadth-first layer
+};
+
+struct StateEdge {
+  Move move;
+  int to = -1;
+};
+
+struct StateNode {
+  Snapshot snapshot;
+  StateKey key;
+  std::vector<StateEdge> next;
+  int parent = -1;  // the breadth-first tree: how the state was first reached
+  Move via;
+  int depth = 0;
+  bool goal = false;
+  bool expanded = false;
+};
+
+struct StateGraph {
+  bool builds = false;                        // the lot came to rest after it was built
+  bool exhausted = false;                     // every reachable state was expanded: dead ends and counts are proven
+  std::vector<StateNode> nodes;               // node 0 is the start
+  std::vector<Main::ParkingNo> cars, spaces;  // numbers by index
+  int refusedProbes = 0;                      // drives the path probe allowed but the mover refused
+  int restoreFallbacks = 0;                   // states whose snapshot did not restore and were replayed instead
+  int replayChecks = 0;                       // states replayed from the start to verify them
+  int replayMismatches = 0;                   // of those, ended in another state
+  std::vector<std::string> problems;
+  double seconds = 0;
+
+  std::vector<Move> PathTo(int node) const;
+  int Expanded() const;
+};
+
+StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, const ExploreOptions& options);
+
+// Replays the moves from a freshly built stage; the state they end in, or none (with the
+// reason) when a move is not parked.
+bool ReplayMoves(StageSession& session, const std::vector<Move>& moves, std::string& why);
+
+}  // namespace Velmora::Tools
