@@ -15,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::copy_file(engine::AssetsFolder() / "levels" / "level_01.json",
                                folder.parent_path() / "outside.json");
     std::filesystem::create_symlink(folder.parent_path() / "outside.json", folder / "link.json");
+    // Stages that load but can never be won, which the catalogue must refuse.
+    const std::string spaces = R"("spaces": [{"number": "A1", "position": [0, 2]}])";
+    const std::string road = R"(, "roads": [{"waypoints": [[0, 0, -9], [0, 0, -1]], "cars": [)";
+    Write(folder / "no_space.json", "{" + spaces + road + R"({"number": "B2"}]}]})");
+    Write(folder / "two_cars.json", "{" + spaces + road + R"({"number": "A1"}, {"number": "A1"}]}]})");
     return folder;
   }();
   Write(levels / "master.json", std::string_view(reinterpret_cast<const char*>(data), size));
@@ -23,6 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int level = -2; level <= master.LevelMax() * 2 + 3; ++level) (void)master.Get(level);
     (void)master.Get(std::numeric_limits<int>::max());
   } catch (const engine::AssetError&) {
+    return 0;
   }
   return 0;
 }

@@ -32,6 +32,7 @@ const LevelData& LevelMaster::Get(int level) const {
 #include "game/puzzle/stage_description.h"
 
 #include <algorithm>
+#include <set>
 
 namespace Velmora {
 
@@ -57,6 +58,26 @@ std::filesystem::path StageFile(const JsonReader& entry, const std::filesystem::
   return resolved;
 }
 
+// A level is won when every car stands in the space of its own number, so a stage in which a car
+// has no such space, or shares it with another car, can never be won. level_check names the car
+// and the place in the file; the game refuses to play it.
+void CheckWinnable(const Main::StageDescription& stage, const std::filesystem::path& file) {
+  std::set<Main::ParkingNo> spaces, cars;
+  for (const auto& space : stage.spaces) spaces.insert(space.number);
+  const auto check = [&](Main::ParkingNo car) {
+    const std::string name = Main::ToString(car);
+    if (!spaces.count(car))
+      throw engine::AssetError(
+          file.string(), file.string() + ": car " + name + " has no space of its number, so the level can't be won");
+    if (!cars.insert(car).second)
+      throw engine::AssetError(file.string(),
+                               file.string() + ": two cars are numbered " + name + ", so the level can't be won");
+  };
+  for (const auto& road : stage.roads)
+    for (const auto& car : road.cars) check(car.number);
+  for (const auto& parked : stage.parked) check(parked.car.number);
+}
+
 }  // namespace
 
 LevelMaster LevelMaster::Load(const std::filesystem::path& relativePath) {
@@ -71,9 +92,12 @@ LevelMaster LevelMaster::Load(const std::filesystem::path& relativePath) {
         .Fail("must lie between 1 and the number of levels (" + std::to_string(names.size()) + ")");
   std::vector<LevelData> data;
   const JsonReader list = root.Child("levels");
-  for (size_t i = 0; i < names.size(); ++i)
-    data.emplace_back(
-        Main::MakeStageTemplate(Main::StageDescription::Load(StageFile(list.Index(i), file.parent_path()))));
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::filesystem::path stageFile = StageFile(list.Index(i), file.parent_path());
+    Main::StageDescription stage = Main::StageDescription::Load(stageFile);
+    CheckWinnable(stage, stageFile);
+    data.emplace_back(Main::MakeStageTemplate(std::move(stage)));
+  }
   return LevelMaster(std::move(data), loopStart);
 }
 

@@ -94,14 +94,6 @@ CarDescription ReadCar(const JsonReader& r) {
   return car;
 }
 
-// A level is solved when every car stands in the space of its own number, so each car needs that
-// space, and no two cars can share it.
-void CheckHasItsSpace(const JsonReader& car, ParkingNo number, const std::set<ParkingNo>& spaces,
-                      const std::multiset<ParkingNo>& earlierCars) {
-  if (!spaces.count(number)) car.Child("number").Fail("no space has this car's number, so the level can't be solved");
-  if (earlierCars.count(number)) car.Child("number").Fail("another car has this number, so the level can't be solved");
-}
-
 }  // namespace
 
 StageDescription StageDescription::Load(const std::filesystem::path& file) {
@@ -164,7 +156,6 @@ StageDescription StageDescription::Load(const std::filesystem::path& file) {
       for (JsonReader c : r.Child("cars")) {
         CheckKnownKeys(c, {"number", "length", "color"});
         road.cars.push_back(ReadCar(c));
-        CheckHasItsSpace(c, road.cars.back().number, spaceNumbers, carNumbers);
         carNumbers.insert(road.cars.back().number);
       }
       if (road.cars.empty()) r.Child("cars").Fail("a road needs at least one car");
@@ -176,7 +167,6 @@ StageDescription StageDescription::Load(const std::filesystem::path& file) {
       CheckKnownKeys(p, {"number", "length", "color", "space"});
       ParkedCarDescription parked;
       parked.car = ReadCar(p);
-      CheckHasItsSpace(p, parked.car.number, spaceNumbers, carNumbers);
       ParkingNo spaceNumber = ReadNumber(p.Child("space"));
       auto it =
           std::find_if(stage.spaces.begin(), stage.spaces.end(), [&](auto& s) { return s.number == spaceNumber; });

@@ -125,7 +125,7 @@ class Soak {
   // Random taps, then sometimes (and always after random drives) a retry, then the solution;
   // a solution knocked off course by the random taps is retried as well.
   bool PlayLevel(int level) {
-    const LevelCase& solution = kLevels[static_cast<size_t>(Controller()._levelMaster->IndexFor(level))];
+    const LevelCase& solution = Levels()[static_cast<size_t>(Controller()._levelMaster->IndexFor(level))];
     bool disturbed = false;
     if (_random() % 3 == 0) disturbed = RandomTaps();
     // Random drives can solve a lot by chance: then the win goes on as any other.
@@ -138,21 +138,26 @@ class Soak {
             std::fprintf(stderr, " %s=%s", screen->GetSceneObject().Name().c_str(),
                          screen->GetCurrentStateInfo().name.c_str());
           auto* gameUI = World().FindObjectOfType<GameUI>(true);
-          std::fprintf(stderr, "\nretry interactable %d active %d; stage completed %d; cars:", gameUI->_retryButton->interactable,
-                       gameUI->_retryButton->GetSceneObject().ActiveInHierarchy(), CurrentStage() && CurrentStage()->IsCompleted());
+          std::fprintf(stderr, "\nretry interactable %d active %d; stage completed %d; cars:",
+                       gameUI->_retryButton->interactable, gameUI->_retryButton->GetSceneObject().ActiveInHierarchy(),
+                       CurrentStage() && CurrentStage()->IsCompleted());
           if (CurrentStage())
             for (const auto& car : CurrentStage()->Cars())
-              if (car) std::fprintf(stderr, " %s%s%s", ToString(car->GetParkingNo()).c_str(), car->IsMoving() ? "(moving)" : "", car->IsSelectable() ? "(waiting)" : "");
+              if (car)
+                std::fprintf(stderr, " %s%s%s", ToString(car->GetParkingNo()).c_str(),
+                             car->IsMoving() ? "(moving)" : "", car->IsSelectable() ? "(waiting)" : "");
           std::fprintf(stderr, "\n");
           return false;
         }
       }
       if (!_player->PlaySolution(solution)) {
-        std::fprintf(stderr, "level %d (%s): the solution could not be played, attempt %d\n", level, solution.file, attempt + 1);
+        std::fprintf(stderr, "level %d (%s): the solution could not be played, attempt %d\n", level,
+                     solution.file.c_str(), attempt + 1);
       } else if (!_runner->RunUntil([&] { return CurrentStage()->IsCompleted(); }, 300)) {
-        std::fprintf(stderr, "level %d (%s): the solution did not complete it, attempt %d\n", level, solution.file, attempt + 1);
+        std::fprintf(stderr, "level %d (%s): the solution did not complete it, attempt %d\n", level,
+                     solution.file.c_str(), attempt + 1);
       } else if (!Continue()) {
-        std::fprintf(stderr, "level %d (%s): the complete screen did not lead on\n", level, solution.file);
+        std::fprintf(stderr, "level %d (%s): the complete screen did not lead on\n", level, solution.file.c_str());
         return false;
       } else {
         return true;

@@ -36,7 +36,7 @@ class FailingDiskTest : public MainSceneTest {
   // Plays the current level by taps, continues from the complete screen and waits for the
   // next level's curtain to open.
   bool WinAndContinue(int level) {
-    if (!player->PlaySolution(kLevels[static_cast<size_t>(level - 1)]) || !WaitForCompleteScreen()) return false;
+    if (!player->PlaySolution(Levels()[static_cast<size_t>(level - 1)]) || !WaitForCompleteScreen()) return false;
     engine::Button& next = *CompleteScreen()._continueButton.Get();
     if (!runner->RunUntil([&] { return next.interactable; }, 150)) return false;
     player->Tap(next);

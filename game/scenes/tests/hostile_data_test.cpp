@@ -167,10 +167,6 @@ TEST_F(HostileAssetTest, StageFilesNameTheFileThePlaceAndTheRule) {
        ": at /roads/0/waypoints/0: a waypoint lies farther than 50 units"},
       {"a car numbered Free", Stage(R"({"number": "Free"})"),
        ": at /roads/0/cars/0/number: a car needs the number of a space"},
-      {"a car without its space", Stage(R"({"number": "B2"})"),
-       ": at /roads/0/cars/0/number: no space has this car's number, so the level can't be solved"},
-      {"two cars for one space", Stage(R"({"number": "A1"}, {"number": "A1"})"),
-       ": at /roads/0/cars/1/number: another car has this number"},
       {"a key twice", std::string("{") + kSpaces + ", " + kSpaces + "}", ": at /spaces: a key that appeared before"},
       {"a huge obstacle",
        Stage(R"({"number": "A1"})").replace(1, 0, R"("obstacles": [{"position": [0, 0], "size": [1e9, 1]}], )"),
@@ -189,9 +185,11 @@ TEST_F(HostileAssetTest, StageFilesNameTheFileThePlaceAndTheRule) {
   }
 }
 
-TEST_F(HostileAssetTest, TheCatalogueNamesOnlyStagesInsideItsFolder) {
+TEST_F(HostileAssetTest, TheCatalogueNamesOnlyWinnableStagesInsideItsFolder) {
   Write("levels/a.json", Stage(R"({"number": "A1"})"));
   Write("outside.json", Stage(R"({"number": "A1"})"));
+  Write("levels/no_space.json", Stage(R"({"number": "B2"})"));
+  Write("levels/two_cars.json", Stage(R"({"number": "A1"}, {"number": "A1"})"));
   std::filesystem::create_symlink(dir / "outside.json", dir / "levels" / "link.json");
   struct Case {
     const char* entry;
@@ -202,6 +200,8 @@ TEST_F(HostileAssetTest, TheCatalogueNamesOnlyStagesInsideItsFolder) {
       {"sub/../../outside.json", "at /levels/0: a stage file can't be named with \"..\""},
       {"/etc/hostname", "at /levels/0: a stage file is named relative to the catalogue's folder"},
       {"link.json", "at /levels/0: the stage file lies outside the catalogue's folder (through a symlink)"},
+      {"no_space.json", "levels/no_space.json: car B2 has no space of its number, so the level can't be won"},
+      {"two_cars.json", "levels/two_cars.json: two cars are numbered A1, so the level can't be won"},
       {"a.json", "loaded"},
   };
   for (const Case& c : cases) {
