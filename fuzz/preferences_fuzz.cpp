@@ -2,6 +2,8 @@
 // the game keeps there, as a record too, and flushed again.
 #include "fuzz/fuzz_support.h"
 
+#include <limits>
+
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preference_store.h"
 #include "game/kit/preference_serializer.h"
@@ -21,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& preferences = engine::Preferences();
   for (const char* key : {Velmora::AnalyticsManager::LevelStartKey, Velmora::AnalyticsManager::LevelCompleteKey,
                           Tandri::Haptics::HapticManager::IsEnabledKey}) {
-    preferences.SetInt(key, preferences.GetInt(key) + 1);
+    // Changed, so that the flush below has something to write (any int may be stored there).
+    const int value = preferences.GetInt(key);
+    preferences.SetInt(key, value == std::numeric_limits<int>::max() ? 0 : value + 1);
   }
   for (const char* key :
        {Tandri::ThirdPartySdk::MaxSdk::UserIdKey, Tandri::ThirdPartySdk::GameAnalyticsSdk::CustomIdKey}) {
