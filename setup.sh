@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One entry point for newcomers and CI:
 #   ./setup.sh play   install what is missing, build the release game and start it
-#   ./setup.sh test   install what is missing, build the development preset and run every test
+#   ./setup.sh test   install what is missing, build the development preset and run every test,
+#                     then build the fuzz preset (clang) and fuzz every loader for 30 seconds
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -51,6 +52,11 @@ case "$mode" in
     else
       ctest --preset dev -j "$jobs"
     fi
+    # The same code with clang, and every loader fuzzed briefly (label "fuzz"); scripts/fuzz_long.sh
+    # runs them for longer.
+    cmake --preset fuzz >/dev/null
+    cmake --build --preset fuzz -j "$jobs"
+    ctest --preset fuzz -j "$(( jobs < 10 ? jobs : 10 ))"
     ;;
   *) usage ;;
 esac

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
 #include <mutex>
 #include <system_error>
@@ -21,13 +22,15 @@ namespace engine {
 
 namespace fs = std::filesystem;
 
-FileError::FileError(fs::path path, const std::string& message) : std::runtime_error(message), _path(std::move(path)) {}
+FileError::FileError(fs::path path, const std::string& message, int errorNumber)
+    : std::runtime_error(message), _path(std::move(path)), _errorNumber(errorNumber) {}
 
 namespace {
 
 [[noreturn]] void ThrowOsError(const fs::path& path, std::string_view action, int error) {
   throw FileError(path,
-                  fmt::format("could not {} '{}': {}", action, path.string(), std::system_category().message(error)));
+                  fmt::format("could not {} '{}': {}", action, path.string(), std::system_category().message(error)),
+                  error);
 }
 
 // Closes the descriptor on every path out of a function; Close() is for the one place where the
@@ -61,12 +64,45 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
   return result;
 }
 
+std::mutex gFaultMutex;
+WriteFault gWriteFault;
+
+int InjectedFault(const fs::path& path) {
+  const std::lock_guard lock(gFaultMutex);
+  return gWriteFault ? gWriteFault(path) : 0;
+}
+
+// Creates `path` afresh: O_EXCL refuses a name that exists, symlinks included, so a link planted
+// at the temporary name can't redirect the write. A leftover temporary (a crash mid-write) is
+// removed first; unlink() removes a link itself, never its target.
+int CreateExclusively(const fs::path& path) {
+  for (int attempt = 0;; ++attempt) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST || attempt == 2) {
+      return fd;
+    }
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+      return -1;
+    }
+  }
+}
+
 // Writes the bytes to a fresh file and makes sure they are on the disk before returning, so a later
-// rename can only ever publish complete content.
+// rename can only ever publish complete content. On failure the file is removed again, so no
+// half-written copy stays behind.
 void WriteSynced(const fs::path& path, std::string_view bytes) {
-  FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  FileDescriptor fd(CreateExclusively(path));
   if (fd.Get() < 0) {
     ThrowOsError(path, "create", errno);
+  }
+  const auto fail = [&path](std::string_view action, int error) {
+    ::unlink(path.c_str());
+    ThrowOsError(path, action, error);
+  };
+  if (const int fault = InjectedFault(path); fault != 0) {
+    // As a full device would: part of the bytes land, then the write fails.
+    [[maybe_unused]] const ssize_t partial = ::write(fd.Get(), bytes.data(), bytes.size() / 2);
+    fail("write", fault);
   }
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd.Get(), bytes.data(), bytes.size());
@@ -74,23 +110,25 @@ void WriteSynced(const fs::path& path, std::string_view bytes) {
       if (errno == EINTR) {
         continue;
       }
-      ThrowOsError(path, "write", errno);
+      fail("write", errno);
     }
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   if (::fsync(fd.Get()) != 0) {
-    ThrowOsError(path, "flush", errno);
+    fail("flush", errno);
   }
   if (fd.Close() != 0) {
-    ThrowOsError(path, "close", errno);
+    fail("close", errno);
   }
 }
 
 void RenameFile(const fs::path& from, const fs::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
     const int error = errno;
-    throw FileError(to, fmt::format("could not move '{}' to '{}': {}", from.string(), to.string(),
-                                    std::system_category().message(error)));
+    throw FileError(to,
+                    fmt::format("could not move '{}' to '{}': {}", from.string(), to.string(),
+                                std::system_category().message(error)),
+                    error);
   }
 }
 
@@ -109,13 +147,28 @@ void SyncFolder(const fs::path& folder) {
 // Keeps the current content of `path` as its backup. A hard link costs nothing and can't be caught
 // half-done; filesystems without links get a copy, itself written via a temporary so that a crash
 // never leaves a truncated backup.
-void KeepBackup(const fs::path& path) {
+void KeepBackup(const fs::path& path, const ContentCheck& currentCheck) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     if (errno == ENOENT) {
       return;  // The first write of a file has nothing to keep.
     }
     ThrowOsError(path, "look up", errno);
+  }
+  if (currentCheck) {
+    std::optional<std::string> problem;
+    try {
+      const std::optional<std::string> current = ReadWholeFile(path);
+      problem = current ? currentCheck(*current) : std::nullopt;
+    } catch (const FileError& error) {
+      problem = error.what();
+    }
+    if (problem) {
+      // Damaged since it was read: kept aside, and the backup stays the last good copy.
+      Logger::Warning(fmt::format("'{}' is unusable ({}); moved it to '{}' and kept its backup", path.string(),
+                                  *problem, MoveDamagedFileAside(path).string()));
+      return;
+    }
   }
   const fs::path backup = BackupPathFor(path);
   if (::unlink(backup.c_str()) != 0 && errno != ENOENT) {
@@ -137,7 +190,12 @@ void KeepBackup(const fs::path& path) {
 
 fs::path BackupPathFor(const fs::path& path) { return WithSuffix(path, ".bak"); }
 
-void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
+void SetWriteFault(WriteFault fault) {
+  const std::lock_guard lock(gFaultMutex);
+  gWriteFault = std::move(fault);
+}
+
+void WriteFileAtomically(const fs::path& path, std::string_view bytes, const ContentCheck& currentCheck) {
   // Every writer of a file shares "<file>.tmp", so two threads writing at once would interleave
   // their bytes there. Saves are rare and small, so one lock for all files is enough.
   static std::mutex writeMutex;
@@ -148,8 +206,10 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
     std::error_code error;
     fs::create_directories(folder, error);
     if (error) {
-      throw FileError(path, fmt::format("could not create the folder '{}' for '{}': {}", folder.string(), path.string(),
-                                        error.message()));
+      throw FileError(path,
+                      fmt::format("could not create the folder '{}' for '{}': {}", folder.string(), path.string(),
+                                  error.message()),
+                      error.value());
     }
   }
 
@@ -157,18 +217,31 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
   // disk, say) leaves both the file and its backup as they were.
   const fs::path temporary = WithSuffix(path, ".tmp");
   WriteSynced(temporary, bytes);
-  KeepBackup(path);
+  try {
+    KeepBackup(path, currentCheck);
+  } catch (const FileError&) {
+    ::unlink(temporary.c_str());
+    throw;
+  }
   RenameFile(temporary, path);
   SyncFolder(folder);
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
+std::optional<std::string> ReadWholeFile(const fs::path& path, std::size_t maxBytes) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.Get() < 0) {
     if (errno == ENOENT) {
       return std::nullopt;
     }
     ThrowOsError(path, "open", errno);
+  }
+  const auto tooLarge = [&path, maxBytes](std::uint64_t size) {
+    throw FileError(path,
+                    fmt::format("'{}' holds {} bytes or more, more than the {} it may", path.string(), size, maxBytes));
+  };
+  struct stat info {};
+  if (::fstat(fd.Get(), &info) == 0 && info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+    tooLarge(static_cast<std::uint64_t>(info.st_size));
   }
   std::string content;
   char buffer[16 * 1024];
@@ -184,6 +257,9 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
       return content;
     }
     content.append(buffer, static_cast<std::size_t>(count));
+    if (content.size() > maxBytes) {
+      tooLarge(content.size());  // grew while being read, or a file whose size isn't known upfront
+    }
   }
 }
 
@@ -197,11 +273,11 @@ struct CheckedCopy {
   std::string problem;
 };
 
-CheckedCopy ReadChecked(const fs::path& path, const ContentCheck& check) {
+CheckedCopy ReadChecked(const fs::path& path, const ContentCheck& check, std::size_t maxBytes) {
   CheckedCopy copy;
   std::optional<std::string> bytes;
   try {
-    bytes = ReadWholeFile(path);
+    bytes = ReadWholeFile(path, maxBytes);
   } catch (const FileError& error) {
     return {true, std::nullopt, error.what()};
   }
@@ -250,13 +326,13 @@ fs::path CopyDamagedFileAside(const fs::path& path, std::string_view bytes) {
   return target;
 }
 
-std::optional<RecoveredFile> ReadFileWithBackup(const fs::path& path, const ContentCheck& check) {
-  CheckedCopy main = ReadChecked(path, check);
+std::optional<RecoveredFile> ReadFileWithBackup(const fs::path& path, const ContentCheck& check, std::size_t maxBytes) {
+  CheckedCopy main = ReadChecked(path, check, maxBytes);
   if (main.bytes) {
     return RecoveredFile{std::move(*main.bytes), FileSource::Main};
   }
   const fs::path backupPath = BackupPathFor(path);
-  CheckedCopy backup = ReadChecked(backupPath, check);
+  CheckedCopy backup = ReadChecked(backupPath, check, maxBytes);
   if (!main.exists && !backup.exists) {
     return std::nullopt;
   }

@@ -1,6 +1,9 @@
 // The process-wide data folder and the Linux rule for choosing its default location.
 #include "engine/platform/data_folder.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
@@ -9,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
 
 namespace engine {
@@ -24,6 +28,18 @@ uint64_t gFolderGeneration = 0;
 std::string_view Environment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? std::string_view() : std::string_view(value);
+}
+
+// The player's data is theirs alone: a folder made with a loose umask (or by an older build) is
+// closed to the group and to others. A folder of someone else's is left as it is.
+void TightenToOwner(const fs::path& folder) {
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0 || info.st_uid != ::geteuid() || (info.st_mode & 077) == 0) {
+    return;
+  }
+  if (::chmod(folder.c_str(), info.st_mode & 0700) != 0) {
+    Logger::Warning(fmt::format("could not close the data folder '{}' to other users", folder.string()));
+  }
 }
 
 }  // namespace
@@ -45,6 +61,7 @@ void SetDataFolder(const fs::path& folder) {
   if (error) {
     throw FileError(folder, fmt::format("could not create the data folder '{}': {}", folder.string(), error.message()));
   }
+  TightenToOwner(folder);
   const std::lock_guard lock(gFolderMutex);
   gFolder = folder;
   ++gFolderGeneration;

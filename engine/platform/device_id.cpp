@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
 #include "engine/platform/data_folder.h"
 
@@ -19,6 +20,8 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kDigits = 32;
+// Anything longer is damage, refused before it is read.
+constexpr std::size_t kLongestFile = 64;
 
 // The identifier with the trailing newline the file ends in removed; the newline is there so the
 // file reads nicely with cat.
@@ -67,11 +70,23 @@ std::string DeviceIdentifier() {
   }
   const std::filesystem::path file = folder / "device_id";
   std::string id;
-  if (const std::optional<RecoveredFile> kept = ReadFileWithBackup(file, ProblemWithIdentifier)) {
-    id = Trimmed(kept->bytes);
-  } else {
+  try {
+    if (const std::optional<RecoveredFile> kept = ReadFileWithBackup(file, ProblemWithIdentifier, kLongestFile)) {
+      id = Trimmed(kept->bytes);
+    }
+  } catch (const FileError& error) {
+    // A damaged file that can't be moved aside: a new id for this run, and the file left alone.
+    Logger::Warning(fmt::format("the device id could not be recovered: {}", error.what()));
+  }
+  if (id.empty()) {
     id = MakeIdentifier();
-    WriteFileAtomically(file, id + "\n");
+    try {
+      WriteFileAtomically(file, id + "\n");
+      Logger::Message(fmt::format("made a new device id in '{}'", file.string()));
+    } catch (const FileError& error) {
+      // Kept for this run; the next run makes another, which only costs continuity of analytics.
+      Logger::Warning(fmt::format("the new device id could not be kept: {}", error.what()));
+    }
   }
   knownFolder = folder;
   knownId = id;

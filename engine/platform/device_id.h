@@ -9,8 +9,8 @@ namespace engine {
 
 // 32 lowercase hex digits, made up on first use and kept in "device_id" in DataFolder() so it stays
 // the same across runs. A damaged file falls back to its backup; when that is damaged too, both are
-// moved aside (see ReadFileWithBackup) and a new identifier is made. Throws FileError if the file
-// can't be written or a damaged one can't be moved.
+// moved aside (see ReadFileWithBackup) and a new identifier is made and logged. Never throws and
+// never waits: when the file can't be written the new identifier serves this run only.
 std::string DeviceIdentifier();
 
 // Whether `text` has the identifiers' form: 32 lowercase hex digits (also the form of the random

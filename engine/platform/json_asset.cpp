@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/json_parse.h"
 
 namespace engine {
 
@@ -16,21 +17,6 @@ AssetError::AssetError(std::string file, const std::string& message)
     : std::runtime_error(message), _file(std::move(file)) {}
 
 namespace {
-
-// JSON pointers escape "~" and "/" inside names so the path stays unambiguous.
-std::string PointerToken(std::string_view name) {
-  std::string token;
-  for (const char c : name) {
-    if (c == '~') {
-      token += "~0";
-    } else if (c == '/') {
-      token += "~1";
-    } else {
-      token += c;
-    }
-  }
-  return token;
-}
 
 // What a value is, with the value itself when it is short enough to help find it in the file.
 std::string Describe(const nlohmann::json& value) {
@@ -78,7 +64,7 @@ JsonReader JsonReader::Child(std::string_view name) const {
   if (!Has(name)) {
     Fail(fmt::format("missing the required field '{}'", name));
   }
-  return JsonReader(_value->find(name).value(), _file, fmt::format("{}/{}", _location, PointerToken(name)));
+  return JsonReader(_value->find(name).value(), _file, fmt::format("{}/{}", _location, JsonPointerToken(name)));
 }
 
 std::vector<std::string> JsonReader::Keys() const {
@@ -148,10 +134,10 @@ void SetAssetsFolder(const fs::path& folder) {
   gAssetsFolder = folder;
 }
 
-nlohmann::json ReadJsonFile(const fs::path& file) {
+nlohmann::json ReadJsonFile(const fs::path& file, const JsonLimits& limits) {
   std::optional<std::string> bytes;
   try {
-    bytes = ReadWholeFile(file);
+    bytes = ReadWholeFile(file, limits.maxBytes);
   } catch (const FileError& error) {
     throw AssetError(file.string(), error.what());
   }
@@ -159,24 +145,9 @@ nlohmann::json ReadJsonFile(const fs::path& file) {
     throw AssetError(file.string(), fmt::format("{}: the asset file does not exist", file.string()));
   }
   try {
-    return nlohmann::json::parse(*bytes);
-  } catch (const nlohmann::json::parse_error& error) {
-    // nlohmann reports the offset of the character it stopped at (counting from 1); editors
-    // want a line and column.
-    const std::size_t offset = std::min<std::size_t>(error.byte > 0 ? error.byte - 1 : 0, bytes->size());
-    const std::string_view before(bytes->data(), offset);
-    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
-    const std::size_t lastNewline = before.rfind('\n');
-    const std::size_t column = lastNewline == std::string_view::npos ? offset + 1 : offset - lastNewline;
-    // Drop nlohmann's own "[json.exception...] parse error at line L, column C: " prefix.
-    std::string_view detail = error.what();
-    if (const std::size_t columnAt = detail.find("column "); columnAt != std::string_view::npos) {
-      if (const std::size_t colon = detail.find(": ", columnAt); colon != std::string_view::npos) {
-        detail.remove_prefix(colon + 2);
-      }
-    }
-    throw AssetError(file.string(),
-                     fmt::format("{}:{}:{}: JSON syntax error: {}", file.string(), line, column, detail));
+    return ParseJson(*bytes, limits, file.string());
+  } catch (const JsonError& error) {
+    throw AssetError(file.string(), error.what());
   }
 }
 

@@ -34,6 +34,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/json_limits.h"
 #include "engine/platform/json_numbers.h"
 
 namespace engine {
@@ -199,9 +200,9 @@ T JsonReader::As() const {
 std::filesystem::path AssetsFolder();
 void SetAssetsFolder(const std::filesystem::path& folder);
 
-// Reads and parses a JSON file; throws AssetError naming the file, with line and column for a
-// syntax error.
-nlohmann::json ReadJsonFile(const std::filesystem::path& file);
+// Reads and parses a JSON file within `limits` (see ParseJson); throws AssetError naming the file,
+// with line and column for a syntax error and the JSON location for a broken limit.
+nlohmann::json ReadJsonFile(const std::filesystem::path& file, const JsonLimits& limits = JsonLimits::Asset());
 
 // Loads the asset at `relativePath` in AssetsFolder() as T (usually a type with FromJson).
 template <class T>

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/json_parse.h"
 
 namespace engine {
 
@@ -34,15 +35,23 @@ KeyRule StringRule(std::string key, std::function<bool(const std::string&)> acce
 
 namespace {
 
-std::optional<std::string> ProblemWithDocument(std::string_view bytes) {
-  const json document = json::parse(bytes, nullptr, false);
-  if (document.is_discarded()) {
-    return bytes.empty() ? "it is empty" : "it is not valid JSON";
+// The document, or why it can't be one.
+std::optional<json> ParseDocument(std::string_view bytes, const JsonLimits& limits, std::string* problem) {
+  if (bytes.empty()) {
+    *problem = "it is empty";
+    return std::nullopt;
   }
-  if (!document.is_object()) {
-    return "its top level is not an object";
+  try {
+    json document = ParseJson(bytes, limits, "the file");
+    if (!document.is_object()) {
+      *problem = "its top level is not an object";
+      return std::nullopt;
+    }
+    return document;
+  } catch (const JsonError& error) {
+    *problem = fmt::format("{}: {}", error.Where(), error.Rule());
+    return std::nullopt;
   }
-  return std::nullopt;
 }
 
 // A stored value as the log shows it: long strings (a whole record, say) are cut short.
@@ -96,12 +105,12 @@ class EntryRepair {
 };
 
 // The backup's entries, read only once a repair needs them; empty when it is missing or unusable.
-json BackupEntries(const fs::path& path) {
+json BackupEntries(const fs::path& path, const JsonLimits& limits) {
   try {
-    if (const std::optional<std::string> bytes = ReadWholeFile(BackupPathFor(path))) {
-      json document = json::parse(*bytes, nullptr, false);
-      if (document.is_object()) {
-        return document;
+    if (const std::optional<std::string> bytes = ReadWholeFile(BackupPathFor(path), limits.maxBytes)) {
+      std::string problem;
+      if (std::optional<json> document = ParseDocument(*bytes, limits, &problem)) {
+        return std::move(*document);
       }
     }
   } catch (const FileError&) {
@@ -112,14 +121,36 @@ json BackupEntries(const fs::path& path) {
 
 }  // namespace
 
-KeyedFile LoadKeyedFile(const fs::path& path, const ValueCheck& check, const KeyRules& rules) {
-  const std::optional<RecoveredFile> recovered = ReadFileWithBackup(path, ProblemWithDocument);
+ContentCheck KeyedDocumentCheck(const JsonLimits& limits) {
+  return [limits](std::string_view bytes) -> std::optional<std::string> {
+    std::string problem;
+    if (ParseDocument(bytes, limits, &problem)) {
+      return std::nullopt;
+    }
+    return problem;
+  };
+}
+
+void StoreKeyedFile(const fs::path& path, const json& entries, const JsonLimits& limits) {
+  WriteFileAtomically(path, entries.dump(2), KeyedDocumentCheck(limits));
+}
+
+KeyedFile LoadKeyedFile(const fs::path& path, const ValueCheck& check, const KeyRules& rules, const JsonLimits& limits) {
+  // The check keeps the document it parsed, so the copy that passes is not parsed twice.
+  std::optional<json> parsed;
+  const ContentCheck keep = [&limits, &parsed](std::string_view bytes) -> std::optional<std::string> {
+    std::string problem;
+    parsed = ParseDocument(bytes, limits, &problem);
+    if (parsed) return std::nullopt;
+    return problem;
+  };
+  const std::optional<RecoveredFile> recovered = ReadFileWithBackup(path, keep, limits.maxBytes);
   KeyedFile file;
   if (!recovered) {
     return file;
   }
   file.fromBackup = recovered->source == FileSource::Backup;
-  file.entries = json::parse(recovered->bytes);
+  file.entries = std::move(*parsed);
   const fs::path source = file.fromBackup ? BackupPathFor(path) : path;
 
   const EntryRepair repair(check, rules);
@@ -136,7 +167,7 @@ KeyedFile LoadKeyedFile(const fs::path& path, const ValueCheck& check, const Key
     }
     repaired = true;
     if (!backup) {
-      backup = BackupEntries(path);
+      backup = BackupEntries(path, limits);
     }
     const auto kept = backup->find(entry.key());
     const bool keptIsGood = kept != backup->end() && !repair.ProblemWith(entry.key(), *kept);

@@ -13,6 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/atomic_file.h"
+#include "engine/platform/json_limits.h"
+
 namespace engine {
 
 // What the owner of a keyed file expects under one of its keys.
@@ -46,8 +49,18 @@ struct KeyedFile {
   bool fromBackup = false;
 };
 
-// Reads the keyed file at `path` (a missing file has no entries). Throws FileError only when a
-// damaged file can't be moved or copied aside; the files on disk are then as they were.
-KeyedFile LoadKeyedFile(const std::filesystem::path& path, const ValueCheck& check, const KeyRules& rules);
+// Reads the keyed file at `path` (a missing file has no entries); a file that breaks `limits` is
+// unusable. Throws FileError only when a damaged file can't be moved or copied aside; the files on
+// disk are then as they were.
+KeyedFile LoadKeyedFile(const std::filesystem::path& path, const ValueCheck& check, const KeyRules& rules,
+                        const JsonLimits& limits);
+
+// Whether bytes are a whole keyed file within `limits` (a JSON object), for WriteFileAtomically's
+// check of the copy it is about to make the backup.
+ContentCheck KeyedDocumentCheck(const JsonLimits& limits);
+
+// Writes a keyed file's entries atomically, keeping the current file as the backup only when it
+// is whole. Throws FileError.
+void StoreKeyedFile(const std::filesystem::path& path, const nlohmann::json& entries, const JsonLimits& limits);
 
 }  // namespace engine

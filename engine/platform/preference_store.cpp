@@ -37,7 +37,7 @@ std::optional<std::string> ProblemWithValue(const std::string& type, const nlohm
 }  // namespace
 
 PreferenceStore::PreferenceStore(std::filesystem::path file, const KeyRules& rules) : _file(std::move(file)) {
-  const KeyedFile loaded = LoadKeyedFile(_file, ProblemWithValue, rules);
+  const KeyedFile loaded = LoadKeyedFile(_file, ProblemWithValue, rules, JsonLimits::Preferences());
   _loadedFromBackup = loaded.fromBackup;
   for (const auto& [key, entry] : loaded.entries.items()) {
     const nlohmann::json& type = entry["type"];
@@ -130,7 +130,7 @@ void PreferenceStore::Save() {
         },
         value);
   }
-  WriteFileAtomically(_file, document.dump(2));
+  StoreKeyedFile(_file, document, JsonLimits::Preferences());
 }
 
 namespace {

@@ -61,9 +61,9 @@ std::optional<std::string> ProblemWithValue(const std::string& type, const nlohm
 
 nlohmann::json ReadFile(const fs::path& path) {
   try {
-    return LoadKeyedFile(path, ProblemWithValue, RulesFor(path)).entries;
+    return LoadKeyedFile(path, ProblemWithValue, RulesFor(path), JsonLimits::SaveFile()).entries;
   } catch (const FileError& error) {
-    throw SaveStoreError(fmt::format("could not load the save file: {}", error.what()));
+    throw SaveStoreError(fmt::format("could not load the save file: {}", error.what()), error.ErrorNumber());
   }
 }
 
@@ -156,9 +156,9 @@ void SaveStore::StoreCachedFile(const SaveSettings& settings) {
     return;
   }
   try {
-    WriteFileAtomically(path, found->second.dump(2));
+    StoreKeyedFile(path, found->second, JsonLimits::SaveFile());
   } catch (const FileError& error) {
-    throw SaveStoreError(fmt::format("could not store the save file: {}", error.what()));
+    throw SaveStoreError(fmt::format("could not store the save file: {}", error.what()), error.ErrorNumber());
   }
 }
 

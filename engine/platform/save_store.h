@@ -34,7 +34,14 @@ void to_json(nlohmann::json& json, const SaveSettings& settings);
 // a type it doesn't hold. The message names the file or the key and what was wrong.
 class SaveStoreError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit SaveStoreError(const std::string& message, int errorNumber = 0)
+      : std::runtime_error(message), _errorNumber(errorNumber) {}
+
+  // The OS error (errno) of a failed write or move, else 0.
+  int ErrorNumber() const { return _errorNumber; }
+
+ private:
+  int _errorNumber;
 };
 
 // The type name written next to each value, checked again on load so that reading a key as the

@@ -40,9 +40,9 @@ struct FontAtlasGlyph {
 struct FontAtlas {
   float pixelSize = 0;  // the em size the glyphs were rasterised at, pixels
   int width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // one byte of coverage per pixel, rows top-down
-  std::vector<FontAtlasGlyph> glyphs;  // sorted by codepoint
-  bool complete = false;  // every requested glyph the font has fitted in the bitmap
+  std::vector<uint8_t> pixels;                 // one byte of coverage per pixel, rows top-down
+  std::vector<FontAtlasGlyph> glyphs;          // sorted by codepoint
+  bool complete = false;                       // every requested glyph the font has fitted in the bitmap
   float ascent = 0, descent = 0, lineGap = 0;  // pixels at pixelSize (descent negative)
 
   const FontAtlasGlyph* Find(uint32_t codepoint) const;
@@ -50,8 +50,12 @@ struct FontAtlas {
 
 class Font {
  public:
-  // Reads a .ttf file; throws std::runtime_error naming the file when it cannot.
+  // Reads a .ttf file, checked whole before any of it is used (see TrueTypeFile); throws
+  // std::runtime_error naming the file and what is wrong with it.
   static std::unique_ptr<Font> Load(const std::string& path);
+  // The font at `path`, or, when it can't be used, the game's own font in `style` (with a
+  // warning in the log). Loaded once per path and kept for the process.
+  static const Font& LoadOrDefault(const std::string& path, FontStyle style = FontStyle::Normal);
   // The game's font in the given style, loaded on first use and kept for the process.
   static const Font& Default(FontStyle style = FontStyle::Normal);
 

@@ -12,10 +12,14 @@ LayoutRect* LayoutRect::Of(const SceneObject& object) {
   // Comparing the type_info addresses is enough inside one binary; the name comparison behind
   // type_info's == (a strcmp per component) is only the fallback for copies in shared libraries.
   const auto& components = object.Components();
-  for (const auto& component : components)
-    if (&typeid(*component) == &typeid(LayoutRect) && component->IsAlive()) return static_cast<LayoutRect*>(component.get());
-  for (const auto& component : components)
-    if (typeid(*component) == typeid(LayoutRect) && component->IsAlive()) return static_cast<LayoutRect*>(component.get());
+  for (const auto& component : components) {
+    const Component& held = *component;
+    if (&typeid(held) == &typeid(LayoutRect) && held.IsAlive()) return static_cast<LayoutRect*>(component.get());
+  }
+  for (const auto& component : components) {
+    const Component& held = *component;
+    if (typeid(held) == typeid(LayoutRect) && held.IsAlive()) return static_cast<LayoutRect*>(component.get());
+  }
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 // save. Records convert with nlohmann's to_json/from_json.
 #pragma once
 
+#include "engine/platform/json_parse.h"
 #include "engine/platform/preference_store.h"
 
 #include <atomic>
@@ -15,13 +16,14 @@ namespace OstrelKit::Common {
 
 class PreferenceSerializer {
  public:
-  // The record under the key; the default when the key is missing, empty, or not a valid record.
+  // The record under the key; the default when the key is missing, empty, or not a valid record
+  // within the records' limits.
   template <class T>
   static T GetData(std::string_view key, T defaultValue) {
     std::string text = engine::Preferences().GetString(key, "");
     if (text.empty()) return defaultValue;
     try {
-      return nlohmann::json::parse(text).get<T>();
+      return engine::ParseJson(text, engine::JsonLimits::PreferenceRecord(), std::string(key)).get<T>();
     } catch (const std::exception&) {
       return defaultValue;
     }
@@ -42,9 +44,12 @@ class PreferenceSerializer {
     return stored;
   }
 
-  // Flushes the store when something was set since the last save. A failed flush keeps the
-  // change pending so the next Save tries again.
-  static void Save();
+  // Flushes the store when something was set since the last save. Never throws: a failed flush
+  // is logged and reported to StorageStatus, and keeps the change pending so the next Save tries
+  // again. False when the store could not be written.
+  static bool Save();
+  // Marks the store changed by someone else (a preference set directly) and flushes it as Save.
+  static bool Flush();
 
   static std::mutex LockObject;
 

@@ -2,6 +2,7 @@
 #include "game/progression/save_data.h"
 
 #include "engine/core/disposable.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/platform/application_events.h"
 #include "engine/platform/application_info.h"
@@ -9,6 +10,8 @@
 #include "engine/platform/device_id.h"
 #include "engine/platform/json_asset.h"
 #include "engine/platform/preference_store.h"
+#include "game/kit/preference_serializer.h"
+#include "game/kit/storage_status.h"
 
 #include <algorithm>
 #include <chrono>
@@ -51,18 +54,19 @@ std::string UtcHourStamp() {
 
 }  // namespace
 
+engine::SaveSettings SaveData::LoadSaveSettings(const std::filesystem::path& file) {
+  nlohmann::json document = engine::ReadJsonFile(file);
+  engine::JsonReader root(document, file.string());
+  engine::SaveSettings s;
+  s.path = root.Required<std::string>("path");
+  if (s.path.empty() || std::filesystem::path(s.path).is_absolute() || s.path.find("..") != std::string::npos)
+    root.Child("path").Fail("must be a file name inside the data folder");
+  return s;
+}
+
 const engine::SaveSettings& SaveData::GetSaveSettings() {
   // Authored data: where the save file lives and what it is called.
-  static const engine::SaveSettings settings = [] {
-    auto file = engine::AssetsFolder() / "save_settings.json";
-    nlohmann::json document = engine::ReadJsonFile(file);
-    engine::JsonReader root(document, file.string());
-    engine::SaveSettings s;
-    s.path = root.Required<std::string>("path");
-    if (s.path.empty() || std::filesystem::path(s.path).is_absolute() || s.path.find("..") != std::string::npos)
-      root.Child("path").Fail("must be a file name inside the data folder");
-    return s;
-  }();
+  static const engine::SaveSettings settings = LoadSaveSettings(engine::AssetsFolder() / "save_settings.json");
   return settings;
 }
 
@@ -88,6 +92,7 @@ std::map<int, int> SaveData::Inventory() {
 }
 
 void SaveData::Initialize() {
+  OstrelKit::Common::StorageStatus::Reset();
   engine::SaveStore::SetKeyRules(GetSaveSettings(), FileRules());
   engine::SaveStore::ClearCache();
   engine::SaveStore::CacheFile(GetSaveSettings());
@@ -117,8 +122,19 @@ void SaveData::FirstLaunch() {
   Save();
 }
 
-void SaveData::Save() {
-  if (engine::SaveStore::FileExists(GetSaveSettings())) engine::SaveStore::StoreCachedFile(GetSaveSettings());
+bool SaveData::Save() {
+  using OstrelKit::Common::StorageKind;
+  using OstrelKit::Common::StorageStatus;
+  bool saved = true;
+  try {
+    if (engine::SaveStore::FileExists(GetSaveSettings())) engine::SaveStore::StoreCachedFile(GetSaveSettings());
+    StorageStatus::ReportSuccess(StorageKind::SaveFile);
+  } catch (const engine::SaveStoreError& error) {
+    engine::Logger::Warning(std::string("the progress stays in memory until the next save: ") + error.what());
+    StorageStatus::ReportFailure(StorageKind::SaveFile, error.ErrorNumber());
+    saved = false;
+  }
+  return OstrelKit::Common::PreferenceSerializer::Save() && saved;
 }
 
 void SaveData::Clear() {

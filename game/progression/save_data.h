@@ -8,6 +8,7 @@
 #include "engine/platform/save_store.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <string>
@@ -53,8 +54,11 @@ class SaveData {
   static std::map<int, int> Inventory();
   static void SetInventory(const std::map<int, int>& inventory) { SetData(InventoryKey, inventory); }
 
-  // Writes the in-memory copy to the device (when the file holds anything).
-  static void Save();
+  // Writes the in-memory copy to the device (when the file holds anything), and any preference
+  // change a failed flush left pending. Never throws: a failed write is logged and reported to
+  // OstrelKit::Common::StorageStatus (the on-screen notice), the progress stays in memory and the
+  // next save point writes it. False when something could not be written.
+  static bool Save();
   // Erases every file of the application's data folder and every preference, then starts over
   // as a first launch.
   static void Clear();
@@ -64,6 +68,10 @@ class SaveData {
   static void Initialize();
   // Registers Initialize with the engine's before-first-scene initialisers.
   static void RegisterInitializer();
+
+  // Reads the authored save settings ({"path": "<file in the data folder>"}); throws
+  // engine::AssetError naming the file.
+  static engine::SaveSettings LoadSaveSettings(const std::filesystem::path& file);
 
  private:
   template <class T>

@@ -30,6 +30,15 @@ ParkingNo ReadNumber(const JsonReader& r) {
   return *number;
 }
 
+// Roads start off the lot; anything this far out is a mistake (and would size the navigation grid
+// and the road paths by it).
+constexpr float kFarthest = 50;
+
+void CheckNear(const JsonReader& r, engine::Vec3 p) {
+  if (std::abs(p.x) > kFarthest || std::abs(p.y) > kFarthest || std::abs(p.z) > kFarthest)
+    r.Fail("a waypoint lies farther than 50 units from the stage's centre");
+}
+
 void CheckInFrame(const JsonReader& r, engine::Vec2 p) {
   const float halfWidth = GameSettings::GameWorldSpaceWidth / 2, halfDepth = GameSettings::GameWorldSpaceHeight / 2;
   if (std::abs(p.x) > halfWidth || std::abs(p.y) > halfDepth)
@@ -69,6 +78,7 @@ std::vector<std::pair<ParkingNo, ParkingNo>> ReadMoves(const JsonReader& r) {
 CarDescription ReadCar(const JsonReader& r) {
   CarDescription car;
   car.number = ReadNumber(r.Child("number"));
+  if (car.number == ParkingNo::Free) r.Child("number").Fail("a car needs the number of a space, not \"Free\"");
   car.length = r.Optional<float>("length", car.length);
   if (!(car.length > 0.2f && car.length < 4)) r.Child("length").Fail("a car's length must lie between 0.2 and 4");
   if (r.Has("color")) {
@@ -139,6 +149,7 @@ StageDescription StageDescription::Load(const std::filesystem::path& file) {
           road.points.push_back(ReadVec3(p));
           road.rolls.push_back(0);
         }
+        CheckNear(p, road.points.back());
       }
       if (road.points.size() < 2) points.Fail("a road needs at least two waypoints");
       CheckInFrame(points.Index(points.Size() - 1), {road.points.back().x, road.points.back().z});
@@ -176,6 +187,8 @@ StageDescription StageDescription::Load(const std::filesystem::path& file) {
       CheckInFrame(o.Child("position"), obstacle.position);
       obstacle.size = ReadVec2(o.Child("size"));
       obstacle.height = o.Optional<float>("height", obstacle.height);
+      if (obstacle.size.x > kFarthest || obstacle.size.y > kFarthest || obstacle.height > kFarthest)
+        o.Fail("an obstacle can't be larger than 50 units");
       obstacle.heading = o.Optional<float>("heading", 0);
       obstacle.look = o.Optional("look", "block");
       if (obstacle.look != "block" && obstacle.look != "planter" && obstacle.look != "cone")

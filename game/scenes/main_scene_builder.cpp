@@ -8,6 +8,7 @@
 #include "game/progression/home_backdrop.h"
 #include "game/progression/home_ui.h"
 #include "game/progression/main_scene.h"
+#include "game/puzzle/car_materials.h"
 #include "game/puzzle/game.h"
 #include "game/puzzle/game_layers.h"
 #include "game/puzzle/level_master.h"
@@ -27,6 +28,7 @@
 #include "game/ui/power_ups_data.h"
 #include "game/ui/safe_area_fitter.h"
 #include "game/ui/tap_nudge.h"
+#include "game/ui/storage_notice_ui.h"
 
 namespace Velmora::Scenes {
 namespace {
@@ -37,6 +39,15 @@ class HiddenAfterStart : public engine::Component {
  protected:
   void Start() override { GetSceneObject().SetActive(false); }
 };
+
+// The notice of a save that could not be written, under the header; hidden until one fails.
+void BuildStorageNotice(engine::World& world, engine::SceneObject& screen) {
+  auto& holder = Stretched(world, "Storage Notice", screen).GetSceneObject();
+  auto& panel = Panel(world, "Notice", holder, {0.5f, 1}, {1000, 110}, {0, -270}, Colors::kRed);
+  auto& notice = holder.AddComponent<Main::StorageNoticeUI>();
+  notice._panel = engine::Ref<engine::SceneObject>(panel.GetSceneObject());
+  notice._label = engine::Ref<engine::Text>(Label(world, panel.GetSceneObject(), "", 44));
+}
 
 Main::HeaderUI& BuildHeader(engine::World& world, engine::SceneObject& parent) {
   // Opaque, and the camera keeps the lot below it (kLotScreenInsets).
@@ -85,6 +96,7 @@ Main::GameUI& BuildGameScreen(engine::World& world, engine::SceneObject& parent,
   gameUI._powerUpsTutorialUI =
       engine::Ref<Main::PowerUpsTutorialUI>(BuildPowerUpsTutorial(world, screen, powerUps->All(), corner));
   BuildTutorialMessage(world, screen, game);
+  BuildStorageNotice(world, screen);
   BuildPowerUpChoice(world, screen, game, *gameUI._searchUI.Get(), *gameUI._undoUI.Get());
   BuildStuckPrompt(world, screen, game, *gameUI._searchUI.Get(), *gameUI._undoUI.Get());
   screen.AddComponent<HiddenAfterStart>();
@@ -105,6 +117,9 @@ void BuildMainScene(engine::World& world) {
   world.CreateObject("Particle Provider").AddComponent<Wirra::Game::ParticleProvider>(ParticleEffects::EmotionParticleInfos());
 
   auto powerUps = PowerUpsData::Load();
+  // Read here, before anything plays, so an incomplete file stops the start with its name rather
+  // than the first stage's build behind the curtain.
+  CarMaterials::Load();
   std::shared_ptr<const LevelMaster> levels;
   try {
     levels = std::make_shared<LevelMaster>(LevelMaster::Load());
@@ -132,6 +147,7 @@ void BuildMainScene(engine::World& world) {
   auto& homeUI = BuildHomeScreen(world, root);
   homeUI.GetSceneObject().AddComponent<Main::HomeBackdrop>()._levelMaster = levels;
   BuildCoinCounter(world, homeUI.GetSceneObject());
+  BuildStorageNotice(world, homeUI.GetSceneObject());
   BuildCompleteCanvas(world, root);
   BuildFailCanvas(world, root);
   BuildPresentCanvas(world, root);

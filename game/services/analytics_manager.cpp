@@ -2,6 +2,7 @@
 #include "game/services/analytics_manager.h"
 
 #include "engine/platform/preference_store.h"
+#include "game/kit/preference_serializer.h"
 #include "engine/platform/sdk/analytics_service.h"
 #include "game/progression/save_data.h"
 
@@ -18,7 +19,7 @@ bool RaiseMark(const char* key, int level) {
   auto& preferences = engine::Preferences();
   if (level <= preferences.GetInt(key, 0)) return false;
   preferences.SetInt(key, level);
-  preferences.Save();
+  OstrelKit::Common::PreferenceSerializer::Flush();
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/preference_store.h"
+#include "game/kit/preference_serializer.h"
 #include "engine/platform/sdk/analytics_service.h"
 
 #include <fmt/format.h>
@@ -35,7 +36,7 @@ std::string GameAnalyticsSdk::CustomId() {
   if (id.empty()) {
     id = NewIdentifier();
     preferences.SetString(CustomIdKey, id);
-    preferences.Save();
+    OstrelKit::Common::PreferenceSerializer::Flush();
   }
   return id;
 }

@@ -3,6 +3,7 @@
 
 #include "engine/core/world.h"
 #include "engine/platform/preference_store.h"
+#include "game/kit/preference_serializer.h"
 #include "engine/platform/sdk/haptics_player.h"
 
 namespace Tandri::Haptics {
@@ -17,7 +18,7 @@ bool HapticManager::IsEnabled() { return engine::Preferences().GetInt(IsEnabledK
 void HapticManager::SetIsEnabled(bool enabled) {
   engine::sdk::HapticsPlayer::SetEnabled(enabled);
   engine::Preferences().SetInt(IsEnabledKey, enabled ? 1 : 0);
-  engine::Preferences().Save();
+  OstrelKit::Common::PreferenceSerializer::Flush();
 }
 
 bool HapticManager::IsSupported() { return engine::sdk::HapticsPlayer::IsSupported(); }

@@ -4,6 +4,7 @@
 #include "engine/async/async.h"
 #include "engine/platform/device_id.h"
 #include "engine/platform/preference_store.h"
+#include "game/kit/preference_serializer.h"
 #include "engine/platform/sdk/ad_mediation_service.h"
 
 namespace Tandri::ThirdPartySdk {
@@ -84,7 +85,7 @@ std::string MaxSdk::UserId() const {
   if (id.empty()) {
     id = engine::DeviceIdentifier();
     preferences.SetString(UserIdKey, id);
-    preferences.Save();
+    OstrelKit::Common::PreferenceSerializer::Flush();
   }
   return id;
 }

@@ -2,7 +2,6 @@
 #include "game/services/third_party_sdk_settings.h"
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 namespace Tandri::ThirdPartySdk {
@@ -66,12 +65,9 @@ ThirdPartySdkSettings ThirdPartySdkSettings::FromJson(engine::JsonReader& json) 
 std::optional<ThirdPartySdkSettings> ThirdPartySdkSettings::LoadResource(std::string_view name) {
   auto it = kResourceFiles.find(name);
   if (it == kResourceFiles.end() || !std::filesystem::exists(engine::AssetsFolder() / it->second)) return std::nullopt;
-  // Parsed here rather than by the shared loader, whose syntax messages quote the text around the
-  // mistake.
+  // The shared reader's messages name the place and the rule, never the text found there.
   const std::filesystem::path file = engine::AssetsFolder() / it->second;
-  std::ifstream in(file);
-  const nlohmann::json document = nlohmann::json::parse(in, nullptr, false);
-  if (document.is_discarded()) throw engine::AssetError(file.string(), file.string() + ": not readable as JSON");
+  const nlohmann::json document = engine::ReadJsonFile(file);
   return engine::JsonReader(document, file.string()).As<ThirdPartySdkSettings>();
 }
 

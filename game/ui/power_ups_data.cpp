@@ -7,7 +7,8 @@ namespace Velmora {
 
 const std::shared_ptr<PowerUpData>& PowerUpsData::operator[](int x) const {
   if (x < 0 || x >= Length())
-    throw std::out_of_range("power-up definition " + std::to_string(x) + " asked of " + std::to_string(Length()) + " authored");
+    throw std::out_of_range("power-up definition " + std::to_string(x) + " asked of " + std::to_string(Length()) +
+                            " authored");
   return _powerUpsData[static_cast<size_t>(x)];
 }
 
@@ -19,8 +20,17 @@ PowerUpData* PowerUpsData::GetData(Main::PowerUpsType type) const {
 
 PowerUpsData PowerUpsData::FromJson(engine::JsonReader& json) {
   std::vector<std::shared_ptr<PowerUpData>> definitions;
-  for (const engine::JsonReader entry : json.Child("powerUps"))
-    definitions.push_back(std::make_shared<PowerUpData>(entry.As<PowerUpData>()));
+  const engine::JsonReader list = json.Child("powerUps");
+  for (const engine::JsonReader entry : list) {
+    auto definition = std::make_shared<PowerUpData>(entry.As<PowerUpData>());
+    for (const auto& earlier : definitions)
+      if (earlier->PowerUpsType() == definition->PowerUpsType())
+        entry.Child("type").Fail("a second definition of this power-up");
+    definitions.push_back(std::move(definition));
+  }
+  // The in-game screen has a button for each power-up, in this order.
+  if (definitions.size() != 2 || definitions[0]->PowerUpsType() != Main::PowerUpsType::Teleport)
+    list.FailExpected("two definitions, \"Teleport\" then \"Fly\"");
   return PowerUpsData(std::move(definitions));
 }
 

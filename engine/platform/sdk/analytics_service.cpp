@@ -75,6 +75,8 @@ const std::vector<nlohmann::json>& AnalyticsService::Events() { return S().event
 
 void AnalyticsService::SubscribeAdImpressions() { S().adImpressions = true; }
 
+void AnalyticsService::ForgetRecordedEvents() { S().events.clear(); S().events.shrink_to_fit(); }
+
 void AnalyticsService::Reset() {
   NextStandInGeneration();
   S().ready->Clear();

@@ -33,6 +33,9 @@ class AnalyticsService {
 
   // Tests: what was sent since the last Reset, and the outcome of the next Initialize.
   static const std::vector<nlohmann::json>& Events();
+  // Forgets the events recorded in memory so far (the file keeps them), for runs long enough
+  // that the record itself would show as growth.
+  static void ForgetRecordedEvents();
   static void Reset();
   static void SetNeverReady(bool neverReady);
   static const std::string& CustomId();

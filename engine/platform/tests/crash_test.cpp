@@ -80,8 +80,15 @@ TEST(SavingWhileKilled, AlwaysLeavesACompleteVersion) {
   int preferencesVersion = -1;  // the newest version seen so far; -1 before the first save
   int saveVersion = -1;
   int roundsWithProgress = 0;
+  // At least kRounds kills, and more until kRoundsWithProgress of them landed after a newer version
+  // was saved: a loaded machine saves less before each kill, so it needs more rounds, not a lower
+  // bar. The time bound only keeps a machine that can't save at all from running forever.
   constexpr int kRounds = 150;
-  for (int round = 0; round < kRounds && !HasFailure(); ++round) {
+  constexpr int kRoundsWithProgress = kRounds / 4;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  for (int round = 0; (round < kRounds || roundsWithProgress < kRoundsWithProgress) &&
+                      std::chrono::steady_clock::now() < deadline && !HasFailure();
+       ++round) {
     const int firstVersion = std::max(preferencesVersion, saveVersion) + 1;
     const KilledChild child = RunAndKill(
         [&](const std::function<void()>& ready) { SaveForever(preferencesFile, settings, firstVersion, ready); },
@@ -120,7 +127,7 @@ TEST(SavingWhileKilled, AlwaysLeavesACompleteVersion) {
   SaveStore::ClearCache();
 
   // Guards against a test that passes because the child never got to save anything.
-  EXPECT_GT(roundsWithProgress, kRounds / 4);
+  EXPECT_GE(roundsWithProgress, kRoundsWithProgress);
   RecordProperty("rounds_with_progress", roundsWithProgress);
   RecordProperty("newest_saved_version", std::max(preferencesVersion, saveVersion));
 }

@@ -99,7 +99,7 @@ TEST_F(JsonAssetTest, MistakesNameTheFileTheLocationAndWhatWasExpected) {
       {R"({"name": "A", "cars": [{"number": 2.5}]})",
        "at /cars/0/number:", "expected an integer, found a number (2.5)"},
       {R"({"name": "A", "cars": [{"number": 3000000000}]})",
-       "at /cars/0/number:", "expected an integer from -2147483648 to 2147483647, found an integer (3000000000)"},
+       "at /cars/0/number:", "an integer outside -2147483648..2147483647"},
       {R"({"name": "A", "cars": [{"number": 1}, {"colour": "red"}]})",
        "at /cars/1:", "missing the required field 'number'"},
       {R"({"name": "A", "cars": [{"number": 1, "colour": 5}]})",

@@ -110,8 +110,7 @@ TEST_F(PreferenceStoreTest, AnUnusableFileFallsBackToItsBackupOrStartsEmptyAndIs
   const char* contents[] = {
       "{\"level\": {\"type\": \"int\", \"value\": 5",  // cut off mid-write
       "",
-      "\x7f"
-      "ELF\x01garbage",
+      "\177ELF\x01garbage",
       "[1, 2]",
   };
   const std::string goodBackup = R"({"level": {"type": "int", "value": 4}})";

@@ -44,6 +44,10 @@ TEST_F(SettingsTest, ADamagedFileNamesTheProblemButNeverTheSecret) {
       {"key in the number field", "{" + valid + R"(, "_maxSdkKey": "k", "_maxInterstitialTimer": ")" + secret + R"("})",
        "_maxInterstitialTimer"},
       {"broken JSON", "{" + valid + R"(, "_maxSdkKey": ")" + secret + R"(" "_maxInterstitialTimer": 30})", "JSON"},
+      {"an unclosed key", "{" + valid + R"(, "_maxSdkKey: 'x'; expected ')" + secret, "missing closing quote"},
+      {"a number beyond a double",
+       "{" + valid + R"(, "_maxSdkKey": ")" + secret + R"(", "_maxInterstitialTimer": 1e999})",
+       "a number beyond the range of a double"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
