@@ -23,6 +23,7 @@
 #include "game/scenes/scene_names.h"
 #include "game/ui/game_ui.h"
 #include "game/ui/play_button_ui.h"
+#include "game/ui/stuck_prompt_ui.h"
 #include "game/ui/transition_canvas.h"
 
 #include <stdlib.h>
@@ -173,8 +174,11 @@ class Soak {
     for (int i = 0; i < taps; ++i) {
       ++_randomTaps;
       if (_random() % 2 == 0) {
+        // Anywhere over the lot: the header and the button row stay out of reach, as a pause or a
+        // trip home would end the soak's play rather than test it.
+        const float height = static_cast<float>(engine::Screen::Height());
         std::uniform_real_distribution<float> x(0, static_cast<float>(engine::Screen::Width())),
-            y(0, static_cast<float>(engine::Screen::Height()));
+            y(0.25f * height, 0.75f * height);
         _player->TapAt({x(_random), y(_random)});
         drove = true;  // it may have hit a power-up or a car
       } else if (Stage* stage = CurrentStage()) {
@@ -203,8 +207,13 @@ class Soak {
     if (!_runner->RunUntil([&] { return CurrentStage() && CurtainOpen(); }, 600)) return false;
     _runner->RunFrames(2);
     Stage* before = CurrentStage();
-    auto* gameUI = World().FindObjectOfType<GameUI>(true);
-    _player->Tap(*gameUI->_retryButton.Get());
+    // When random drives left no move, the prompt saying so covers the screen and has its own retry.
+    auto* prompt = World().FindObjectOfType<StuckPromptUI>(true);
+    if (prompt && prompt->IsShown()) {
+      _player->Tap(*prompt->_retryButton.Get());
+    } else {
+      _player->Tap(*World().FindObjectOfType<GameUI>(true)->_retryButton.Get());
+    }
     return WaitForOpenStage(before);
   }
 
