@@ -10,21 +10,21 @@ namespace {
 
 class SdlAudioDevice : public AudioDevice {
  public:
-  SdlAudioDevice(SDL_AudioDeviceID id, SDL_AudioSpec spec, std::string driver)
-      : _id(id), _spec(spec), _driver(std::move(driver)) {}
+  SdlAudioDevice(SDL_AudioDeviceID id, SDL_AudioSpec format, std::string driver)
+      : _id(id), _format(format), _driver(std::move(driver)) {}
   ~SdlAudioDevice() override {
     SDL_CloseAudioDevice(_id);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
   void SetPaused(bool paused) override { SDL_PauseAudioDevice(_id, paused ? 1 : 0); }
   std::string Describe() const override {
-    return fmt::format("{} output, {} Hz stereo, {}-frame buffer ({:.1f} ms)", _driver, _spec.freq, _spec.samples,
-                       1000.0 * _spec.samples / _spec.freq);
+    return fmt::format("{} output, {} Hz stereo, {}-frame buffer ({:.1f} ms)", _driver, _format.freq, _format.samples,
+                       1000.0 * _format.samples / _format.freq);
   }
 
  private:
   SDL_AudioDeviceID _id;
-  SDL_AudioSpec _spec;
+  SDL_AudioSpec _format;
   std::string _driver;
 };
 

@@ -85,26 +85,29 @@ engine::ParticleSystem& Sparkle(engine::World& world, engine::SceneObject& paren
   return system;
 }
 
-engine::ObjectTemplate StarEffect() {
+// A round flying effect: a disc of `rim` with a smaller disc of `core` inside.
+engine::ObjectTemplate RoundEffect(const std::string& name, float size, float inset, Vec4 rim, Vec4 core) {
   engine::ObjectTemplate recipe;
-  recipe.name = "Star Effect";
-  recipe.build = [](engine::World& world) -> engine::SceneObject& {
-    engine::SceneObject& root = world.CreateObject("Star Effect");
-    root.AddComponent<engine::LayoutRect>().SetSizeDelta({72, 72});
+  recipe.name = name;
+  recipe.build = [name, size, inset, rim, core](engine::World& world) -> engine::SceneObject& {
+    engine::SceneObject& root = world.CreateObject(name);
+    root.AddComponent<engine::LayoutRect>().SetSizeDelta({size, size});
     auto& glow = root.AddComponent<engine::Image>();
     glow.sprite = "circle";
-    glow.color = Colors::kGold;
-    auto& core = Stretched(world, "Core", root);
-    core.SetSizeDelta({-30, -30});
-    auto& coreImage = core.GetSceneObject().AddComponent<engine::Image>();
-    coreImage.sprite = "circle";
-    coreImage.color = Colors::kWhite;
+    glow.color = rim;
+    auto& inner = Stretched(world, "Core", root);
+    inner.SetSizeDelta({-inset, -inset});
+    auto& innerImage = inner.GetSceneObject().AddComponent<engine::Image>();
+    innerImage.sprite = "circle";
+    innerImage.color = core;
     PointerThrough(root);
     root.AddComponent<Main::AttractorUI>();
     return root;
   };
   return recipe;
 }
+
+engine::ObjectTemplate StarEffect() { return RoundEffect("Star Effect", 72, 30, Colors::kGold, Colors::kWhite); }
 
 // --- the tutorial bubble's states: it fades, pops from its tail and never takes the pointer ---
 std::shared_ptr<const engine::AnimatorController> BubbleStates() {
@@ -384,26 +387,8 @@ Main::PowerUpChoiceUI& BuildPowerUpChoice(engine::World& world, engine::SceneObj
   return choice;
 }
 
-engine::ObjectTemplate CoinEffect() {
-  engine::ObjectTemplate recipe;
-  recipe.name = "Coin Effect";
-  recipe.build = [](engine::World& world) -> engine::SceneObject& {
-    engine::SceneObject& root = world.CreateObject("Coin Effect");
-    root.AddComponent<engine::LayoutRect>().SetSizeDelta({64, 64});
-    auto& rim = root.AddComponent<engine::Image>();
-    rim.sprite = "circle";
-    rim.color = Colors::kGold;
-    auto& face = Stretched(world, "Face", root);
-    face.SetSizeDelta({-26, -26});
-    auto& faceImage = face.GetSceneObject().AddComponent<engine::Image>();
-    faceImage.sprite = "circle";
-    faceImage.color = kCoinDark;
-    PointerThrough(root);
-    root.AddComponent<Main::AttractorUI>();
-    return root;
-  };
-  return recipe;
-}
+// One coin of a reward flying in: the star effect's shape in the coin's colours.
+engine::ObjectTemplate CoinEffect() { return RoundEffect("Coin Effect", 64, 26, Colors::kGold, kCoinDark); }
 
 Main::AttractorController& BuildAttractor(engine::World& world, engine::SceneObject& parent) {
   auto& layer = Stretched(world, "Star Attractor", parent);
