@@ -67,6 +67,11 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
 std::mutex gFaultMutex;
 WriteFault gWriteFault;
 
+// Every writer of a file shares "<file>.tmp", so two threads writing at once would interleave
+// their bytes there. Saves are rare and small, so one lock for all files is enough. At namespace
+// scope so it outlives the background writer's thread, which may still be writing at exit.
+std::mutex gWriteMutex;
+
 int InjectedFault(const fs::path& path) {
   const std::lock_guard lock(gFaultMutex);
   return gWriteFault ? gWriteFault(path) : 0;
@@ -196,10 +201,7 @@ void SetWriteFault(WriteFault fault) {
 }
 
 void WriteFileAtomically(const fs::path& path, std::string_view bytes, const ContentCheck& currentCheck) {
-  // Every writer of a file shares "<file>.tmp", so two threads writing at once would interleave
-  // their bytes there. Saves are rare and small, so one lock for all files is enough.
-  static std::mutex writeMutex;
-  const std::lock_guard lock(writeMutex);
+  const std::lock_guard lock(gWriteMutex);
 
   const fs::path folder = path.parent_path();
   if (!folder.empty()) {

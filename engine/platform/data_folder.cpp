@@ -14,6 +14,8 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/background_writer.h"
+#include "engine/platform/write_behind.h"
 
 namespace engine {
 
@@ -56,6 +58,10 @@ void SetDataFolder(const fs::path& folder) {
   if (folder.empty()) {
     throw std::invalid_argument("the data folder can't be an empty path");
   }
+  // Writes still on their way belong to the old folder; none may land after the switch (a test
+  // removing its folder, say).
+  WriteBehind::RunRequestedFlushes();
+  BackgroundWriter::WaitForAll();
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) {

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/json_parse.h"
 
 namespace engine {
@@ -132,10 +133,19 @@ ContentCheck KeyedDocumentCheck(const JsonLimits& limits) {
 }
 
 void StoreKeyedFile(const fs::path& path, const json& entries, const JsonLimits& limits) {
-  WriteFileAtomically(path, entries.dump(2), KeyedDocumentCheck(limits));
+  const std::shared_ptr<const PendingWrite> written = StoreKeyedFileInBackground(path, entries, limits);
+  written->Wait();
+  if (std::optional<FileError> error = written->Error()) throw *error;
+}
+
+std::shared_ptr<const PendingWrite> StoreKeyedFileInBackground(const fs::path& path, const json& entries,
+                                                               const JsonLimits& limits) {
+  return BackgroundWriter::Submit(path, entries.dump(2), KeyedDocumentCheck(limits));
 }
 
 KeyedFile LoadKeyedFile(const fs::path& path, const ValueCheck& check, const KeyRules& rules, const JsonLimits& limits) {
+  // A write of this file still on its way would land after the read and undo any repair.
+  BackgroundWriter::WaitFor(path);
   // The check keeps the document it parsed, so the copy that passes is not parsed twice.
   std::optional<json> parsed;
   const ContentCheck keep = [&limits, &parsed](std::string_view bytes) -> std::optional<std::string> {

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/json_limits.h"
 
 namespace engine {
@@ -62,5 +64,8 @@ ContentCheck KeyedDocumentCheck(const JsonLimits& limits);
 // Writes a keyed file's entries atomically, keeping the current file as the backup only when it
 // is whole. Throws FileError.
 void StoreKeyedFile(const std::filesystem::path& path, const nlohmann::json& entries, const JsonLimits& limits);
+// The same write handed to the background writer (see BackgroundWriter): returns at once.
+std::shared_ptr<const PendingWrite> StoreKeyedFileInBackground(const std::filesystem::path& path,
+                                                               const nlohmann::json& entries, const JsonLimits& limits);
 
 }  // namespace engine

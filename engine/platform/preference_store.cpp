@@ -13,9 +13,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/json_numbers.h"
 #include "engine/platform/keyed_file.h"
+#include "engine/platform/write_behind.h"
 
 namespace engine {
 
@@ -111,8 +113,14 @@ void PreferenceStore::DeleteAll() {
 }
 
 void PreferenceStore::Save() {
-  // The lock is held through the write so that two saves can't land out of order and leave the
-  // older snapshot on disk.
+  const std::shared_ptr<const PendingWrite> written = SaveInBackground();
+  written->Wait();
+  if (std::optional<FileError> error = written->Error()) throw *error;
+}
+
+std::shared_ptr<const PendingWrite> PreferenceStore::SaveInBackground() {
+  // Handed over under the lock, so that two saves reach the writer in the order of their
+  // snapshots and the older one can't land last.
   const std::lock_guard lock(_mutex);
   nlohmann::json document = nlohmann::json::object();
   for (const auto& [key, value] : _values) {
@@ -130,7 +138,7 @@ void PreferenceStore::Save() {
         },
         value);
   }
-  StoreKeyedFile(_file, document, JsonLimits::Preferences());
+  return StoreKeyedFileInBackground(_file, document, JsonLimits::Preferences());
 }
 
 namespace {
@@ -155,7 +163,10 @@ void SetPreferenceRules(KeyRules rules) {
 }
 
 void ResetPreferences() {
+  // A flush asked for is a change meant to be kept: it goes out before the store does.
+  WriteBehind::RunRequestedFlushes();
   const std::lock_guard lock(gPreferencesMutex);
+  if (gPreferences) BackgroundWriter::WaitFor(gPreferences->File());
   gPreferences.reset();
 }
 

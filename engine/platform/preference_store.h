@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <variant>
 
+#include "engine/platform/background_writer.h"
 #include "engine/platform/keyed_file.h"
 
 namespace engine {
@@ -41,9 +43,13 @@ class PreferenceStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
 
-  // Writes the current values to the file atomically. Safe to call from several threads at once.
-  // Throws FileError on failure, leaving the previous file in place.
+  // Writes the current values to the file atomically and returns once they are on the disk. Safe
+  // to call from several threads at once. Throws FileError on failure, leaving the previous file
+  // in place.
   void Save();
+  // Hands the current values to the background writer and returns at once (see
+  // BackgroundWriter); the result tells when they are on the disk, or why not.
+  std::shared_ptr<const PendingWrite> SaveInBackground();
 
   const std::filesystem::path& File() const { return _file; }
   // True when the main file was unusable and the values came from its backup.

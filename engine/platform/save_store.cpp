@@ -3,11 +3,13 @@
 #include "engine/platform/save_store.h"
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/data_folder.h"
 
 namespace engine {
@@ -22,9 +24,18 @@ void to_json(nlohmann::json& json, const SaveSettings& settings) { json = {{"pat
 
 namespace {
 
+// A cached file's content, in the same shape as on disk, and how far it has reached the disk.
+struct CachedFile {
+  nlohmann::json values;
+  // Set by every change; a file just loaded counts as changed, as its load may have repaired it.
+  bool changed = true;
+  // The latest write handed over; while it is pending or has succeeded, an unchanged file needs
+  // no new one.
+  std::shared_ptr<const PendingWrite> lastWrite;
+};
+
 std::mutex gCacheMutex;
-// Each cached file's content, in the same shape as on disk.
-std::map<fs::path, nlohmann::json> gCache;
+std::map<fs::path, CachedFile> gCache;
 std::atomic<uint64_t> gRevision{0};
 
 std::mutex gRulesMutex;
@@ -67,14 +78,19 @@ nlohmann::json ReadFile(const fs::path& path) {
   }
 }
 
-// The cached content of `path`, loading it on first use. Called with gCacheMutex held.
-nlohmann::json& CachedValues(const fs::path& path) {
+// The cache entry of `path`, loading the file on first use. Called with gCacheMutex held.
+CachedFile& CachedEntry(const fs::path& path) {
   auto found = gCache.find(path);
   if (found == gCache.end()) {
-    found = gCache.emplace(path, ReadFile(path)).first;
+    found = gCache.emplace(path, CachedFile{ReadFile(path)}).first;
     ++gRevision;
   }
   return found->second;
+}
+
+// The cached content of `path`, loading it on first use. Called with gCacheMutex held.
+nlohmann::json& CachedValues(const fs::path& path) {
+  return CachedEntry(path).values;
 }
 
 }  // namespace
@@ -93,7 +109,7 @@ void SaveStore::CacheFile(const SaveSettings& settings) {
   const fs::path path = ResolvePath(settings);
   nlohmann::json values = ReadFile(path);
   const std::lock_guard lock(gCacheMutex);
-  gCache.insert_or_assign(path, std::move(values));
+  gCache.insert_or_assign(path, CachedFile{std::move(values)});
   ++gRevision;
 }
 
@@ -129,9 +145,10 @@ void SaveStore::Save(std::string_view key, const char* value, const SaveSettings
 void SaveStore::DeleteKey(std::string_view key, const SaveSettings& settings) {
   const fs::path path = ResolvePath(settings);
   const std::lock_guard lock(gCacheMutex);
-  nlohmann::json& values = CachedValues(path);
-  if (const auto found = values.find(key); found != values.end()) {
-    values.erase(found);
+  CachedFile& file = CachedEntry(path);
+  if (const auto found = file.values.find(key); found != file.values.end()) {
+    file.values.erase(found);
+    file.changed = true;
     ++gRevision;
   }
 }
@@ -140,7 +157,7 @@ bool SaveStore::FileExists(const SaveSettings& settings) {
   const fs::path path = ResolvePath(settings);
   {
     const std::lock_guard lock(gCacheMutex);
-    if (const auto found = gCache.find(path); found != gCache.end() && !found->second.empty()) {
+    if (const auto found = gCache.find(path); found != gCache.end() && !found->second.values.empty()) {
       return true;
     }
   }
@@ -149,17 +166,32 @@ bool SaveStore::FileExists(const SaveSettings& settings) {
 }
 
 void SaveStore::StoreCachedFile(const SaveSettings& settings) {
+  const std::shared_ptr<const PendingWrite> written = StoreCachedFileInBackground(settings);
+  if (!written) {
+    return;
+  }
+  written->Wait();
+  if (const std::optional<FileError> error = written->Error()) {
+    throw SaveStoreError(fmt::format("could not store the save file: {}", error->what()), error->ErrorNumber());
+  }
+}
+
+std::shared_ptr<const PendingWrite> SaveStore::StoreCachedFileInBackground(const SaveSettings& settings) {
   const fs::path path = ResolvePath(settings);
+  // Held while handing over, so that snapshots of one file reach the writer in their order.
   const std::lock_guard lock(gCacheMutex);
   const auto found = gCache.find(path);
   if (found == gCache.end()) {
-    return;
+    return nullptr;
   }
-  try {
-    StoreKeyedFile(path, found->second, JsonLimits::SaveFile());
-  } catch (const FileError& error) {
-    throw SaveStoreError(fmt::format("could not store the save file: {}", error.what()), error.ErrorNumber());
+  CachedFile& file = found->second;
+  const bool lastWriteHolds = file.lastWrite && !(file.lastWrite->IsDone() && file.lastWrite->Error());
+  if (!file.changed && lastWriteHolds) {
+    return file.lastWrite;
   }
+  file.lastWrite = StoreKeyedFileInBackground(path, file.values, JsonLimits::SaveFile());
+  file.changed = false;
+  return file.lastWrite;
 }
 
 void SaveStore::ClearCache() {
@@ -189,7 +221,9 @@ void SaveStore::PutValue(std::string_view key, std::string_view typeName, nlohma
                          const SaveSettings& settings) {
   const fs::path path = ResolvePath(settings);
   const std::lock_guard lock(gCacheMutex);
-  CachedValues(path)[std::string(key)] = {{"type", typeName}, {"value", std::move(value)}};
+  CachedFile& file = CachedEntry(path);
+  file.values[std::string(key)] = {{"type", typeName}, {"value", std::move(value)}};
+  file.changed = true;
   ++gRevision;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -133,9 +134,14 @@ class SaveStore {
   // the cache cleared), so readers can keep what they decoded until it moves.
   static uint64_t Revision();
 
-  // Writes the cached copy of the file atomically (keeping the previous one as its backup).
-  // Does nothing when the file was never cached, as then nothing has changed.
+  // Writes the cached copy of the file atomically (keeping the previous one as its backup) and
+  // returns once it is on the disk. Does nothing when the file was never cached, as then nothing
+  // has changed. Throws SaveStoreError.
   static void StoreCachedFile(const SaveSettings& settings = {});
+  // The same write handed to the background writer: returns at once with its result, or nullptr
+  // when the file was never cached. A file unchanged since the last write handed over gets no new
+  // one (unless that one failed): the result is then the earlier write's.
+  static std::shared_ptr<const PendingWrite> StoreCachedFileInBackground(const SaveSettings& settings = {});
 
   // Drops every cached file from memory, unstored changes included.
   static void ClearCache();

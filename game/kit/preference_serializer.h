@@ -44,11 +44,16 @@ class PreferenceSerializer {
     return stored;
   }
 
-  // Flushes the store when something was set since the last save. Never throws: a failed flush
-  // is logged and reported to StorageStatus, and keeps the change pending so the next Save tries
-  // again. False when the store could not be written.
+  // Flushes the store when something was set since the last save, and returns once it is on the
+  // disk. Never throws: a failed flush is logged and reported to StorageStatus, and keeps the
+  // change pending so the next Save tries again. False when the store could not be written.
   static bool Save();
-  // Marks the store changed by someone else (a preference set directly) and flushes it as Save.
+  // Save without the wait, for the frame thread: the flush runs at the end of the current frame,
+  // once however often it is asked for in the frame, and is written behind the frames that follow;
+  // its failure is reported as Save's. Without a running world it is Save.
+  static bool SaveAtEndOfFrame();
+  // Marks the store changed by someone else (a preference set directly) and flushes it as
+  // SaveAtEndOfFrame: several marks raised in one frame cost one write.
   static bool Flush();
 
   static std::mutex LockObject;

@@ -10,6 +10,7 @@
 #include "engine/platform/device_id.h"
 #include "engine/platform/json_asset.h"
 #include "engine/platform/preference_store.h"
+#include "engine/platform/write_behind.h"
 #include "game/kit/preference_serializer.h"
 #include "game/kit/storage_status.h"
 
@@ -122,9 +123,32 @@ void SaveData::FirstLaunch() {
   Save();
 }
 
+namespace {
+
+using OstrelKit::Common::StorageKind;
+using OstrelKit::Common::StorageStatus;
+
+// The save file handed to the writer, its outcome reported when known; nullptr when there is
+// nothing to write.
+std::shared_ptr<const engine::PendingWrite> StoreInBackground(const engine::SaveSettings& settings) {
+  if (!engine::SaveStore::FileExists(settings)) return nullptr;
+  auto written = engine::SaveStore::StoreCachedFileInBackground(settings);
+  engine::WriteBehind::WhenWritten(written, [](const std::optional<engine::FileError>& error) {
+    if (!error) {
+      StorageStatus::ReportSuccess(StorageKind::SaveFile);
+      return;
+    }
+    engine::Logger::Warning(std::string("the progress stays in memory until the next save: could not store the "
+                                        "save file: ") +
+                            error->what());
+    StorageStatus::ReportFailure(StorageKind::SaveFile, error->ErrorNumber());
+  });
+  return written;
+}
+
+}  // namespace
+
 bool SaveData::Save() {
-  using OstrelKit::Common::StorageKind;
-  using OstrelKit::Common::StorageStatus;
   bool saved = true;
   try {
     if (engine::SaveStore::FileExists(GetSaveSettings())) engine::SaveStore::StoreCachedFile(GetSaveSettings());
@@ -137,8 +161,24 @@ bool SaveData::Save() {
   return OstrelKit::Common::PreferenceSerializer::Save() && saved;
 }
 
+void SaveData::SaveInBackground() {
+  StoreInBackground(GetSaveSettings());
+  OstrelKit::Common::PreferenceSerializer::SaveAtEndOfFrame();
+}
+
+engine::Task<bool> SaveData::SaveAsync(engine::CancellationToken ct) {
+  std::shared_ptr<const engine::PendingWrite> written = StoreInBackground(GetSaveSettings());
+  OstrelKit::Common::PreferenceSerializer::SaveAtEndOfFrame();
+  engine::WaitForWrite durable(written, ct);
+  co_await durable;
+  co_return !written || !written->Error();
+}
+
 void SaveData::Clear() {
   namespace fs = std::filesystem;
+  // Nothing handed to the writer may land after the files are gone.
+  engine::WriteBehind::RunRequestedFlushes();
+  engine::BackgroundWriter::WaitForAll();
   fs::path folder = engine::DataFolder();
   // Files first, then the folders with everything in them.
   for (const auto& entry : fs::directory_iterator(folder))

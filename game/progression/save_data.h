@@ -1,16 +1,19 @@
 // The save data: every fact that must outlive the process (the level to play, the last completed
 // level, first-launch facts, the present and mission counters, the first-play flag and the
 // inventory), as typed values in one save file. Reads and writes work on the in-memory copy;
-// nothing reaches the device until Save(), which runs at first launch, when the application
+// nothing reaches the device until a save, which runs at first launch, when the application
 // goes to the background, on quit and at the end of every level.
 #pragma once
 
+#include "engine/async/task.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/save_store.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace Velmora {
@@ -57,8 +60,15 @@ class SaveData {
   // Writes the in-memory copy to the device (when the file holds anything), and any preference
   // change a failed flush left pending. Never throws: a failed write is logged and reported to
   // OstrelKit::Common::StorageStatus (the on-screen notice), the progress stays in memory and the
-  // next save point writes it. False when something could not be written.
+  // next save point writes it. Returns once everything is on the disk: the quit, the move to the
+  // background and the first launch use it. False when something could not be written.
   static bool Save();
+  // Save for the frame thread: hands the file to the background writer and returns at once; the
+  // preferences follow at the end of the frame. A failure is reported as Save's, when it is known.
+  static void SaveInBackground();
+  // SaveInBackground, finished: true once the file is on the disk, in the next frame (see
+  // engine::WaitForWrite). What the player is shown as kept (a won level) waits for it.
+  static engine::Task<bool> SaveAsync(engine::CancellationToken ct);
   // Erases every file of the application's data folder and every preference, then starts over
   // as a first launch.
   static void Clear();

@@ -101,9 +101,11 @@ engine::Task<> Game::GameLoopAsync(engine::CancellationToken ct) {
     if (CoinUI* coins = _gameUI->_coinUI.Get()) coins->HoldBack(GameSettings::CompleteReward);
     InventoryManager::Add(ItemId::Coin, GameSettings::CompleteReward);
     InventoryManager::Add(ItemId::Star, starRate);
-    SaveData::Save();
+    // Written behind this frame; the screen opens in the next one, once the win is on the disk.
+    engine::Task<bool> saved = SaveData::SaveAsync(gct);
     FlyRewardInAsync(GameSettings::CompleteReward, gct).Forget();
     try {
+      co_await saved;
       co_await ScreenOf<Wirra::Game::CompleteCanvas>("CompleteCanvas")
           .ShowAsync(GameSettings::CompleteReward, starRate, gct);
     } catch (...) {
@@ -126,7 +128,7 @@ engine::Task<> Game::GameLoopAsync(engine::CancellationToken ct) {
   co_await ScreenOf<Wirra::Game::TransitionCanvas>("TransitionCanvas").ShowAsync(gct);
   if (ct.IsCancellationRequested()) co_return;
   DestroyStage();
-  SaveData::Save();
+  SaveData::SaveInBackground();
   if (!gcts.IsCancellationRequested()) gcts.Cancel();
   _gcts.reset();
 }

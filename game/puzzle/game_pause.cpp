@@ -75,7 +75,7 @@ engine::Task<> Game::BuyPowerUpAsync(const PowerUpData& powerUpData) {
   // Paid and saved at once: a purchase is never lost, nor made twice.
   if (bought && InventoryManager::Reduce(ItemId::Coin, price)) {
     InventoryManager::Add(item, 1);
-    SaveData::Save();
+    SaveData::SaveInBackground();
   }
 }
 

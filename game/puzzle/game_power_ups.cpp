@@ -117,7 +117,7 @@ engine::Task<> Game::LandAsync(PowerUpsType type, engine::Ref<CarCore> car, engi
   SceneObjectExtensions::SetLayerRecursively(car->GetSceneObject(), kCarLayer);
   // Spent on landing, and saved at once: a power-up paid for is never paid twice.
   InventoryManager::Reduce(ItemOf(type), 1);
-  SaveData::Save();
+  SaveData::SaveInBackground();
   AnalyticsManager::SendPowerUpUseEvent(NameOf(type), SaveData::Level());
   Tandri::Haptics::HapticManager::Play(Tandri::Haptics::HapticType::MediumImpact);
   stage->Moves().Leave(*car);

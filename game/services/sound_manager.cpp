@@ -4,6 +4,7 @@
 #include "engine/audio/audio.h"
 #include "engine/core/world.h"
 #include "engine/platform/preference_store.h"
+#include "game/kit/preference_serializer.h"
 
 namespace Velmora {
 
@@ -12,7 +13,7 @@ bool SoundManager::IsEnabled() { return engine::Preferences().GetInt(IsEnabledKe
 void SoundManager::SetIsEnabled(bool enabled) {
   if (engine::World::HasCurrent()) engine::Audio::Current().SetEnabled(enabled);
   engine::Preferences().SetInt(IsEnabledKey, enabled ? 1 : 0);
-  engine::Preferences().Save();
+  OstrelKit::Common::PreferenceSerializer::Flush();
 }
 
 void SoundManager::Initialize() {

@@ -4,6 +4,7 @@
 
 #include "engine/platform/preference_store.h"
 #include "engine/rx/frame_streams.h"
+#include "game/kit/preference_serializer.h"
 #include "game/progression/inventory_manager.h"
 #include "game/progression/save_data.h"
 
@@ -49,7 +50,7 @@ bool PowerUpsTutorialUI::WasUsed(PowerUpsType type) { return engine::Preferences
 void PowerUpsTutorialUI::MarkUsed(PowerUpsType type) {
   if (WasUsed(type)) return;
   engine::Preferences().SetInt(UsedKey(type), 1);
-  engine::Preferences().Save();
+  OstrelKit::Common::PreferenceSerializer::Flush();
 }
 
 void PowerUpsTutorialUI::Show(engine::Vec2 position, const std::string& tutorialText) {

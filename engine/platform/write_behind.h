@@ -1,0 +1,61 @@
+// The frame loop's side of background writes (see BackgroundWriter): flushes asked for during a
+// frame run once, at its end, however often they were asked for; the outcome of a write reaches
+// its owner on the frame thread; a flow can wait for a write without stalling the frame that made
+// it. When the world goes away, every flush asked for is run and every write finished first.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/async/scheduler.h"
+#include "engine/core/world_system.h"
+#include "engine/platform/background_writer.h"
+
+namespace engine {
+
+class WriteBehind : public WorldSystem {
+ public:
+  // After every other system's end of frame: the frame's changes are all made by then.
+  static constexpr int kOrder = 1000;
+  explicit WriteBehind(World&) {}
+  static WriteBehind& Of(World& world);
+
+  using Flush = std::function<void()>;
+  using WriteDone = std::function<void(const std::optional<FileError>& error)>;
+
+  // Runs `flush` at the end of the current frame, once however often `name` is asked for before
+  // then. Without a running world there is no frame to wait for: it runs at once.
+  static void RequestFlush(const std::string& name, Flush flush);
+  // Runs at once every flush asked for and not run yet: before what it writes goes away (the
+  // preferences reopened, the data folder switched).
+  static void RunRequestedFlushes();
+  // Calls `done` on the frame thread, at the end of the first frame in which `write` is seen
+  // finished (or when the world goes away).
+  static void WhenWritten(std::shared_ptr<const PendingWrite> write, WriteDone done);
+
+  void OnEndOfFrame() override;
+  void OnShutdown() override;
+
+ private:
+  // Hands every finished write to its owner; with `wait`, waits for all of them first.
+  static void DeliverFinished(bool wait);
+};
+
+// Waits for a write: resumes at the update timing of the frame after the one it was awaited in,
+// once the write has finished. The writer gets the rest of that frame, and in a paced game the
+// pause before the next one, so the frame rarely waits; when it does, it waits there for what
+// is left of the write. Always the next frame, however fast the disk, so that what follows lands in
+// the same frame on every machine; only a nullptr write (nothing written) resumes at once.
+class WaitForWrite : public NodeAwaiter<WaitForWrite> {
+ public:
+  explicit WaitForWrite(std::shared_ptr<const PendingWrite> write, CancellationToken token = {});
+  bool ReadyNow() const { return !_write; }
+  bool Poll(World& world) override;
+
+ private:
+  std::shared_ptr<const PendingWrite> _write;
+};
+
+}  // namespace engine
