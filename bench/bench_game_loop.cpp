@@ -1,8 +1,10 @@
 // The whole game headless, through the real scene "Main": one frame of a level with 20 cars and
 // every screen in the scene (the in-game screen shown, the others resting), and the ten
 // authored levels played by taps from the home screen, each level's solution tapped in, through
-// the complete screens and the curtain, compared with the game time it takes.
+// the complete screens and the curtain, compared with the game time it takes, with its frame times
+// (median, p99, the longest), on a quiet disk and on one kept busy by synchronous writes.
 #include "engine/core/log.h"
+#include "engine/platform/background_writer.h"
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/save_store.h"
@@ -16,13 +18,14 @@
 #include "game/scenes/tests/tap_player.h"
 #include "game/ui/play_button_ui.h"
 #include "game/ui/transition_canvas.h"
+#include "tools/soak/frame_clock.h"
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -71,7 +74,8 @@ struct FreshGame {
 
 void BM_LevelFrameWithTwentyCars(benchmark::State& state) {
   FreshGame game;
-  auto stage = MakeStageTemplate(StageDescription::Load(std::filesystem::path(VELMORA_BENCH_DIR) / "stages" / "twenty_cars.json"));
+  auto stage = MakeStageTemplate(
+      StageDescription::Load(std::filesystem::path(VELMORA_BENCH_DIR) / "stages" / "twenty_cars.json"));
   game.player->Controller()._levelMaster =
       std::make_shared<Velmora::LevelMaster>(std::vector<Velmora::LevelData>{Velmora::LevelData(stage)}, 1);
   if (!game.PressPlay()) {
@@ -88,9 +92,14 @@ BENCHMARK(BM_LevelFrameWithTwentyCars)->Unit(benchmark::kMicrosecond);
 
 void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
   double gameSeconds = 0, wallSeconds = 0;
+  Velmora::Tools::FrameClock frames;
   for (auto _ : state) {
     state.PauseTiming();
     auto game = std::make_unique<FreshGame>();
+    frames.Attach(game->runner->GetWorld());
+    std::unique_ptr<Velmora::Tools::DiskLoad> diskLoad;
+    if (state.range(0) != 0) diskLoad = std::make_unique<Velmora::Tools::DiskLoad>(game->folder);
+    engine::BackgroundWriter::SetWritesAtOnce(state.range(1) != 0);
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     double startTime = game->runner->GetWorld().Time();
@@ -112,21 +121,35 @@ void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
       engine::Ref<Stage> played(*game->player->Controller().CurrentStage());
       game->player->Tap(*complete->_continueButton.Get());
       // The next level's stage is built behind the curtain, which then opens on it.
-      ok = game->runner->RunUntil([&] { return !played && game->player->Controller().CurrentStage() && game->CurtainOpen(); }, 600);
+      ok = game->runner->RunUntil(
+          [&] { return !played && game->player->Controller().CurrentStage() && game->CurtainOpen(); }, 600);
     }
     if (!ok || Velmora::SaveData::Level() != 11) {
+      engine::BackgroundWriter::SetWritesAtOnce(false);
       state.SkipWithError(("the ten levels were not all completed by taps; stopped in " + stoppedIn).c_str());
       return;
     }
     gameSeconds += game->runner->GetWorld().Time() - startTime;
     wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
+    engine::BackgroundWriter::SetWritesAtOnce(false);
+    diskLoad.reset();
     game.reset();
     state.ResumeTiming();
   }
   state.counters["game_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kAvgIterations);
   state.counters["x_realtime"] = gameSeconds / wallSeconds;
+  state.counters["frame_p50_us"] = frames.QuantileMs(0.5) * 1000;
+  state.counters["frame_p99_us"] = frames.QuantileMs(0.99) * 1000;
+  state.counters["frame_max_ms"] = frames.MaxMs();
+  state.counters["frames_over_5ms"] = static_cast<double>(frames.CountOver(5));
 }
-BENCHMARK(BM_TenLevelsPlayedByTaps)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Arguments: the disk quiet (0) or kept busy by a synchronous writer (1); the writes behind the
+// frame (0) or, as before, each made by the frame thread when asked for (1).
+BENCHMARK(BM_TenLevelsPlayedByTaps)
+    ->ArgNames({"disk_load", "writes_at_once"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 }  // namespace

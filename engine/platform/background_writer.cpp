@@ -143,10 +143,18 @@ Writer& TheWriter() {
 
 }  // namespace
 
+std::atomic<bool> gWritesAtOnce{false};
+
 std::shared_ptr<const PendingWrite> BackgroundWriter::Submit(const fs::path& path, std::string bytes,
                                                              ContentCheck currentCheck) {
-  return TheWriter().Submit(path, std::move(bytes), std::move(currentCheck));
+  std::shared_ptr<const PendingWrite> result = TheWriter().Submit(path, std::move(bytes), std::move(currentCheck));
+  if (gWritesAtOnce) result->Wait();
+  return result;
 }
+
+void BackgroundWriter::SetWritesAtOnce(bool atOnce) { gWritesAtOnce = atOnce; }
+
+bool BackgroundWriter::WritesAtOnce() { return gWritesAtOnce; }
 
 void BackgroundWriter::WaitFor(const fs::path& path) { TheWriter().WaitUntilIdle(&path); }
 

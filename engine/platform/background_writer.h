@@ -58,6 +58,12 @@ class BackgroundWriter {
   static void WaitFor(const std::filesystem::path& path);
   // Blocks until every write handed over so far has finished.
   static void WaitForAll();
+
+  // For measuring what this saves: while set, every Submit returns only once its write has
+  // finished, and flushes asked for at the end of a frame run at once (see WriteBehind), as when
+  // the frame thread wrote each file itself.
+  static void SetWritesAtOnce(bool atOnce);
+  static bool WritesAtOnce();
 };
 
 }  // namespace engine

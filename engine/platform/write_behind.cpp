@@ -30,7 +30,7 @@ State& S() {
 }  // namespace
 
 void WriteBehind::RequestFlush(const std::string& name, Flush flush) {
-  if (!World::HasCurrent()) {
+  if (!World::HasCurrent() || BackgroundWriter::WritesAtOnce()) {
     flush();
     return;
   }

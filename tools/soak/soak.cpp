@@ -2,10 +2,15 @@
 // looping) by taps: some at random points, some random cars sent to random spaces, retries, and
 // then each level's solution. Every level the save file on disk must load within its limits and
 // hold the level reached; every `--sample` levels the resident memory is printed, and after the
-// warm-up it must stay within `--flat-kb` of the first sample. Exits non-zero on any failure.
+// warm-up it must stay within `--flat-kb` of the first sample. At the end it prints how many
+// times real time the game ran and, with `--frame-times`, the histogram of frame times; with
+// `--disk-load` a thread keeps the disk busy with synchronous writes meanwhile. Exits non-zero on
+// any failure.
 //
 //   soak [--levels 1000] [--sample 50] [--warmup 100] [--flat-kb 2048] [--seed N] [--no-memory-check]
+//        [--frame-times] [--disk-load]
 #include "game/scenes/tests/tap_player.h"
+#include "tools/soak/frame_clock.h"
 
 #include "engine/core/log.h"
 #include "engine/core/screen.h"
@@ -29,6 +34,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -54,6 +60,8 @@ struct Options {
   long flatKb = 2048;
   unsigned seed = 1;
   bool memoryCheck = true;
+  bool frameTimes = false;
+  bool diskLoad = false;
 };
 
 class Soak {
@@ -72,6 +80,12 @@ class Soak {
     _player = std::make_unique<TapPlayer>(*_runner);
     _runner->Start(kMainSceneName);
     _runner->RunFrames(1);
+    Tools::FrameClock frames;
+    frames.Attach(World());
+    std::unique_ptr<Tools::DiskLoad> diskLoad;
+    if (_options.diskLoad) diskLoad = std::make_unique<Tools::DiskLoad>(_folder);
+    const double startTime = World().Time();
+    const auto started = std::chrono::steady_clock::now();
     auto* home = World().FindObjectOfType<HomeUI>(true);
     _player->Tap(*home->_playButtonUI->_button.Get());
     if (!WaitForOpenStage(nullptr)) return Fail("the first stage never opened");
@@ -98,8 +112,17 @@ class Soak {
         }
       }
     }
+    const double wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("after the warm-up: resident %ld..%ld kB (spread %ld kB), %d retries, %d random taps, 0 errors\n",
                 lowest, highest, highest - lowest, _retries, _randomTaps);
+    std::printf("%.0f s of game time in %.2f s: %.0fx real time%s\n", World().Time() - startTime, wallSeconds,
+                (World().Time() - startTime) / wallSeconds,
+                diskLoad ? (", under a disk load of " + std::to_string(diskLoad->BlocksWritten()) +
+                            " synchronous 64 KiB writes")
+                               .c_str()
+                         : "");
+    if (_options.frameTimes) frames.Print(stdout);
+    diskLoad.reset();
     _player.reset();
     _runner.reset();
     std::filesystem::remove_all(_folder);
@@ -271,9 +294,14 @@ int main(int argc, char** argv) {
       options.seed = static_cast<unsigned>(next());
     else if (arg == "--no-memory-check")
       options.memoryCheck = false;
+    else if (arg == "--frame-times")
+      options.frameTimes = true;
+    else if (arg == "--disk-load")
+      options.diskLoad = true;
     else {
-      std::fprintf(
-          stderr, "usage: soak [--levels N] [--sample N] [--warmup N] [--flat-kb KB] [--seed N] [--no-memory-check]\n");
+      std::fprintf(stderr,
+                   "usage: soak [--levels N] [--sample N] [--warmup N] [--flat-kb KB] [--seed N] [--no-memory-check] "
+                   "[--frame-times] [--disk-load]\n");
       return 2;
     }
   }

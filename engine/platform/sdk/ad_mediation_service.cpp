@@ -71,7 +71,7 @@ void AdMediationService::SetUserId(const std::string& userId) { S().userId = use
 void AdMediationService::InitializeSdk() {
   ++S().initializeCalls;
   if (!S().outcomes.initializes) return;
-  PostToFrameLoop([] {
+  ReportStarted([] {
     S().initialized = true;
     S().sdkInitialized.Invoke(AdSdkConfiguration{"ZZ"});
   });

@@ -35,7 +35,7 @@ void AnalyticsService::Initialize() {
   S().running = true;
   ++S().initializeCalls;
   if (S().neverReady) return;
-  PostToFrameLoop([ready = S().ready] { ready->Invoke(); });
+  ReportStarted([ready = S().ready] { ready->Invoke(); });
 }
 
 bool AnalyticsService::IsRunning() { return S().running; }

@@ -1,4 +1,4 @@
-// The app-events stand-in: a start that answers on the next frame, and the covering screens.
+// The app-events stand-in: a start that reports back (see ReportStarted), and the covering screens.
 #include "engine/platform/sdk/app_events_service.h"
 
 #include "engine/platform/sdk/service_callbacks.h"
@@ -29,7 +29,7 @@ bool AppEventsService::IsInitialized() { return S().initialized; }
 void AppEventsService::Init(std::function<void()> onInitComplete, std::function<void(bool)> onHideGame) {
   ++S().initCalls;
   if (onHideGame) S().hideCallbacks.push_back(std::move(onHideGame));
-  PostToFrameLoop([onInitComplete = std::move(onInitComplete)] {
+  ReportStarted([onInitComplete = std::move(onInitComplete)] {
     if (!S().initFails) S().initialized = true;
     if (onInitComplete) onInitComplete();
   });

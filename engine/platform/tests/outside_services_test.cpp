@@ -1,9 +1,11 @@
-// The outside-service stand-ins answer on the frame loop, never inside the call, and the
-// desktop's URL handler is only ever given a web address as a single argument.
+// The outside-service stand-ins answer on the frame loop, never inside the call (but for start
+// reports, which come in their frame unless a latency is asked for), and the desktop's URL handler
+// is only ever given a web address as a single argument.
 #include "engine/app/headless_runner.h"
 #include "engine/platform/sdk/ad_mediation_service.h"
 #include "engine/platform/sdk/app_events_service.h"
 #include "engine/platform/sdk/desktop_device.h"
+#include "engine/platform/sdk/service_callbacks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,28 +17,47 @@ using namespace engine::sdk;
 
 namespace {
 
+TEST(OutsideServicesTest, StartsReportInTheirFrameUnlessALatencyIsAskedFor) {
+  HeadlessRunner runner;
+  for (int latency : {0, 1, 3}) {
+    SCOPED_TRACE("latency " + std::to_string(latency));
+    AdMediationService::Reset();
+    AppEventsService::Reset();
+    SetStartLatencyFrames(latency);
+    int initialised = 0;
+    auto subscription = AdMediationService::OnSdkInitialized([&](const AdSdkConfiguration&) { ++initialised; });
+    AdMediationService::InitializeSdk();
+    bool appEventsDone = false;
+    AppEventsService::Init([&] { appEventsDone = true; }, {});
+    for (int frame = 0; frame < latency; ++frame) {
+      EXPECT_EQ(initialised, 0) << "frame " << frame;
+      EXPECT_FALSE(appEventsDone) << "frame " << frame;
+      runner.RunFrames(1);
+    }
+    EXPECT_EQ(initialised, 1);
+    EXPECT_TRUE(AdMediationService::IsInitialized());
+    EXPECT_TRUE(appEventsDone);
+    runner.RunFrames(2);
+    EXPECT_EQ(initialised, 1) << "reported once";
+    subscription.Dispose();
+  }
+  AdMediationService::Reset();
+  EXPECT_EQ(StartLatencyFrames(), 0) << "a reset returns to the default";
+}
+
 TEST(OutsideServicesTest, AnswersComeOnALaterFrameAndNotAfterAReset) {
   HeadlessRunner runner;
   AdMediationService::Reset();
-  AppEventsService::Reset();
-  int initialised = 0;
-  auto subscription = AdMediationService::OnSdkInitialized([&](const AdSdkConfiguration&) { ++initialised; });
   AdMediationService::InitializeSdk();
-  bool appEventsDone = false;
-  AppEventsService::Init([&] { appEventsDone = true; }, {});
-  EXPECT_EQ(initialised, 0);
-  EXPECT_FALSE(appEventsDone);
-  runner.RunFrames(1);
-  EXPECT_EQ(initialised, 1);
-  EXPECT_TRUE(AdMediationService::IsInitialized());
-  EXPECT_TRUE(appEventsDone);
-
   AdMediationService::LoadInterstitial("unit");
+  EXPECT_FALSE(AdMediationService::IsInterstitialReady("unit")) << "not inside the call";
+  runner.RunFrames(1);
+  EXPECT_TRUE(AdMediationService::IsInterstitialReady("unit"));
+
+  AdMediationService::LoadInterstitial("other");
   AdMediationService::Reset();
   runner.RunFrames(2);
-  EXPECT_FALSE(AdMediationService::IsInterstitialReady("unit")) << "an answer queued before the reset is dropped";
-  EXPECT_EQ(initialised, 1);
-  subscription.Dispose();
+  EXPECT_FALSE(AdMediationService::IsInterstitialReady("other")) << "an answer queued before the reset is dropped";
 }
 
 TEST(OutsideServicesTest, OnlyWebAddressesAreOpened) {

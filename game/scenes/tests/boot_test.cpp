@@ -4,6 +4,7 @@
 
 #include "engine/platform/application_info.h"
 #include "engine/platform/debug_panel.h"
+#include "engine/platform/sdk/service_callbacks.h"
 #include "game/progression/home_ui.h"
 #include "game/scenes/register_scenes.h"
 #include "game/scenes/scene_names.h"
@@ -35,7 +36,19 @@ class BootTest : public service_test::ServiceFixture {
   }
 };
 
+TEST_F(BootTest, ServicesReadyAtOnceBringMainAtTheEndOfTheSplashsFirstFrame) {
+  runner.Start(Velmora::kSplashSceneName);
+  ExpectBootSettings();
+  runner.RunFrames(1);
+  EXPECT_TRUE(ThirdPartySdkManager::IsInitialized());
+  EXPECT_TRUE(InMain()) << "Main is built by the end of the first frame and is what it presents";
+  runner.RunFrames(1);
+  EXPECT_NE(world.FindObjectOfType<Velmora::Main::HomeUI>(), nullptr) << "the home screen is up";
+}
+
 TEST_F(BootTest, MainLoadsInTheFrameTheSplashSeesTheServicesReady) {
+  // Services that take a real service's time to report back.
+  engine::sdk::SetStartLatencyFrames(3);
   runner.Start(Velmora::kSplashSceneName);
   ExpectBootSettings();
   int readyFrame = -1, mainFrame = -1;

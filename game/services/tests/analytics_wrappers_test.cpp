@@ -1,5 +1,6 @@
 // The analytics, attribution and app-events wrappers over their stand-ins.
 #include "engine/core/log.h"
+#include "engine/platform/sdk/service_callbacks.h"
 #include "game/services/adjust_sdk.h"
 #include "game/services/facebook_sdk.h"
 #include "game/services/game_analytics_sdk.h"
@@ -24,6 +25,7 @@ TEST_F(AnalyticsWrappersTest, OnlyDevelopmentBuildsMakeAndKeepACustomId) {
     for (int run = 0; run < 2; ++run) {
       engine::ResetPreferences();
       AnalyticsService::Reset();
+      engine::sdk::SetStartLatencyFrames(1);  // as a real service: it reports back later
       GameAnalyticsSdk analytics(development);
       analytics.Initialize(service_test::TestSettings());
       EXPECT_FALSE(analytics.IsInitialized()) << "ready only with the first remote configuration";
@@ -60,6 +62,7 @@ TEST_F(AnalyticsWrappersTest, AttributionRunsInTheSandboxOnlyInDevelopmentBuilds
 }
 
 TEST_F(AnalyticsWrappersTest, GameTimeStandsStillWhileAppEventsCoverTheGame) {
+  engine::sdk::SetStartLatencyFrames(1);  // as a real service: it reports back later
   FacebookSdk appEvents;
   appEvents.Initialize(service_test::TestSettings());
   EXPECT_FALSE(appEvents.IsInitialized());

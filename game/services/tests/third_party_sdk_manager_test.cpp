@@ -1,8 +1,10 @@
 // Starting the outside services one after another from the start-up scene.
 #include "engine/core/log.h"
+#include "engine/platform/sdk/service_callbacks.h"
 #include "game/services/tests/service_fixture.h"
 
 #include <fstream>
+#include <optional>
 
 using namespace engine::sdk;
 using Tandri::ThirdPartySdk::ThirdPartySdkManager;
@@ -31,32 +33,45 @@ class ManagerTest : public service_test::ServiceFixture {
 };
 
 TEST_F(ManagerTest, ReadinessIsRaisedInTheFrameTheLastServiceIsReadyAndReportedOnce) {
-  int callbacks = 0;
-  ThirdPartySdkManager::Initialize([&] { ++callbacks; });
-  ThirdPartySdkManager::Initialize([&] { ++callbacks; });  // a second start while running: ignored
-  ASSERT_NE(ThirdPartySdkManager::MaxSdk(), nullptr) << "the advertising wrapper is published when the start begins";
-  EXPECT_EQ(WhoStarted(), (Started{true, false, false, false})) << "nothing after advertising before it is ready";
+  // Stand-ins ready in the frame they start (the default) are all started at once; a real
+  // service's latency holds back every service after it until it is ready.
+  for (int latency : {0, 1}) {
+    SCOPED_TRACE("start latency " + std::to_string(latency));
+    ResetStandIns();
+    SetStartLatencyFrames(latency);
+    // Frames stepped since the start; 0 for what happens within the start call.
+    const uint64_t startFrame = world.FrameCount();
+    std::optional<uint64_t> analyticsReady;
+    auto watch = AnalyticsService::OnRemoteConfigsUpdated([&] { analyticsReady = world.FrameCount() - startFrame; });
+    int callbacks = 0;
+    ThirdPartySdkManager::Initialize([&] { ++callbacks; });
+    ThirdPartySdkManager::Initialize([&] { ++callbacks; });  // a second start while running: ignored
+    ASSERT_NE(ThirdPartySdkManager::MaxSdk(), nullptr) << "the advertising wrapper is published when the start begins";
+    if (latency > 0) {
+      EXPECT_EQ(WhoStarted(), (Started{true, false, false, false})) << "nothing after advertising before it is ready";
+    }
 
-  uint64_t analyticsReadyFrame = 0;
-  auto watch = AnalyticsService::OnRemoteConfigsUpdated([&] { analyticsReadyFrame = world.FrameCount(); });
-  uint64_t seenFrame = 0;
-  for (int i = 0; i < 30 && !seenFrame; ++i) {
-    runner.RunFrames(1);
-    if (ThirdPartySdkManager::IsInitialized())
-      seenFrame = world.FrameCount();
-    else
+    for (int i = 0; i < 30 && !ThirdPartySdkManager::IsInitialized(); ++i) {
       EXPECT_EQ(callbacks, 0);
-  }
-  ASSERT_NE(analyticsReadyFrame, 0u);
-  EXPECT_EQ(seenFrame, analyticsReadyFrame);
-  EXPECT_EQ(callbacks, 1);
+      runner.RunFrames(1);
+    }
+    ASSERT_TRUE(ThirdPartySdkManager::IsInitialized());
+    ASSERT_TRUE(analyticsReady.has_value());
+    EXPECT_EQ(world.FrameCount() - startFrame, *analyticsReady) << "seen in the frame the last service is ready";
+    if (latency == 0) {
+      EXPECT_EQ(*analyticsReady, 0u) << "every service ready within the start";
+    }
+    EXPECT_EQ(callbacks, 1);
 
-  ThirdPartySdkManager::Initialize([&] { ++callbacks; });
-  runner.RunFrames(5);
-  EXPECT_EQ(callbacks, 1) << "a start after readiness calls nothing back";
-  EXPECT_EQ(AdMediationService::InitializeCalls(), 1);
-  EXPECT_EQ(world.FindObjectsOfType<ThirdPartySdkManager>().size(), 1u);
-  watch.Dispose();
+    ThirdPartySdkManager::Initialize([&] { ++callbacks; });
+    runner.RunFrames(5);
+    EXPECT_EQ(callbacks, 1) << "a start after readiness calls nothing back";
+    EXPECT_EQ(AdMediationService::InitializeCalls(), 1);
+    EXPECT_EQ(world.FindObjectsOfType<ThirdPartySdkManager>().size(), 1u);
+    watch.Dispose();
+    world.DestroyImmediate(ThirdPartySdkManager::FindOrCreateInstance().GetSceneObject());
+    if (auto* analytics = world.Find("GameAnalytics")) world.DestroyImmediate(*analytics);
+  }
 }
 
 TEST_F(ManagerTest, AServiceThatNeverGetsReadyHoldsBackEveryServiceAfterIt) {
