@@ -6,19 +6,6 @@
 
 namespace engine {
 
-CellRect CellRuns::Bounds() const {
-  CellRect rect;
-  if (runs.empty()) return rect;
-  rect = {runs.front().first, runs.front().z, runs.front().last, runs.front().z};
-  for (const Run& run : runs) {
-    rect.x0 = std::min(rect.x0, run.first);
-    rect.x1 = std::max(rect.x1, run.last);
-    rect.z0 = std::min(rect.z0, run.z);
-    rect.z1 = std::max(rect.z1, run.z);
-  }
-  return rect;
-}
-
 BlockedGrid::BlockedGrid(int width, int height, Vec2 origin, float cellSize)
     : _width(width),
       _height(height),
@@ -49,11 +36,19 @@ CellRuns BlockedGrid::Cover(const Footprint& footprint, float reach) const {
   return cells;
 }
 
-void BlockedGrid::Count(const CellRuns& cells, int delta) {
+void BlockedGrid::Count(const CellRuns& cells, int delta, std::vector<CellRect>* flipped) {
   for (const CellRuns::Run& run : cells.runs) {
-    auto row = _cover.begin() + static_cast<ptrdiff_t>(run.z) * _width;
-    for (auto cell = row + run.first; cell != row + run.last + 1; ++cell)
-      *cell = static_cast<uint32_t>(static_cast<int64_t>(*cell) + delta);
+    uint32_t* row = _cover.data() + static_cast<ptrdiff_t>(run.z) * _width;
+    int first = run.last + 1, last = run.first - 1;
+    for (int x = run.first; x <= run.last; ++x) {
+      const uint32_t before = row[x];
+      row[x] = static_cast<uint32_t>(static_cast<int64_t>(before) + delta);
+      if ((before == 0) != (row[x] == 0)) {
+        first = std::min(first, x);
+        last = x;
+      }
+    }
+    if (flipped && first <= last) flipped->push_back({first, run.z, last, run.z});
   }
 }
 

@@ -24,7 +24,6 @@ struct CellRuns {
     int z, first, last;
   };
   std::vector<Run> runs;
-  CellRect Bounds() const;
 };
 
 class BlockedGrid {
@@ -37,12 +36,14 @@ class BlockedGrid {
   int Height() const { return _height; }
   // The cells whose centre lies within `reach` of the footprint.
   CellRuns Cover(const Footprint& footprint, float reach) const;
-  void Add(const CellRuns& cells) { Count(cells, 1); }
-  void Remove(const CellRuns& cells) { Count(cells, -1); }
+  // Count the cells in or out; `flipped`, if given, gets row by row the stretch of cells that
+  // turned blocked or open (a cell another obstacle still covers does not change).
+  void Add(const CellRuns& cells, std::vector<CellRect>* flipped = nullptr) { Count(cells, 1, flipped); }
+  void Remove(const CellRuns& cells, std::vector<CellRect>* flipped = nullptr) { Count(cells, -1, flipped); }
   bool IsBlocked(int x, int z) const { return _cover[static_cast<size_t>(z) * static_cast<size_t>(_width) + x] != 0; }
 
  private:
-  void Count(const CellRuns& cells, int delta);
+  void Count(const CellRuns& cells, int delta, std::vector<CellRect>* flipped);
 
   int _width = 0, _height = 0;
   Vec2 _origin{0};

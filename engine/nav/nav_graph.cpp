@@ -300,10 +300,8 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
   Tiles& tiles = *_tiles;
   const uint64_t scan = ++tiles.scans;
   const float bandLow = groundHeight, bandHigh = groundHeight + agentHeight;
-  auto forget = [&](Tiles::Obstacle& obstacle) {
-    tiles.grid.Remove(obstacle.cells);
-    tiles.mesh.Touch(obstacle.cells.Bounds());
-  };
+  std::vector<CellRect> flipped;
+  auto forget = [&](Tiles::Obstacle& obstacle) { tiles.grid.Remove(obstacle.cells, &flipped); };
   for (Collider* collider : PhysicsWorld::Of(GetWorld()).Colliders()) {
     if (IsIgnored(ignored, collider)) continue;
     std::optional<ObstacleShape> shape = ShapeOf(*collider, obstacleMask, bandLow, bandHigh);
@@ -318,8 +316,7 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
     obstacle.shape = *shape;
     std::optional<Footprint> footprint = FootprintOf(*shape, bandLow, bandHigh);
     obstacle.cells = footprint ? tiles.grid.Cover(*footprint, agentRadius) : CellRuns{};
-    tiles.grid.Add(obstacle.cells);
-    tiles.mesh.Touch(obstacle.cells.Bounds());
+    tiles.grid.Add(obstacle.cells, &flipped);
   }
   // Colliders not seen this scan left the obstacles: gone, disabled, ignored, or off the layers.
   for (auto it = tiles.obstacles.begin(); it != tiles.obstacles.end();) {
@@ -331,7 +328,8 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
     it = tiles.obstacles.erase(it);
   }
 
-  // --- the tiles those cells belong to ---
+  // --- the tiles that read a cell that turned blocked or open ---
+  for (const CellRect& cells : flipped) tiles.mesh.Touch(cells);
   if (!tiles.mesh.Update(tiles.grid)) {
     Logger::Error(fmt::format("NavGraph on '{}': a tile of the graph could not be built", GetSceneObject().Name()));
     // Built afresh by the next scan, so a tile that failed once is not left out for good.
