@@ -45,6 +45,8 @@ constexpr int kMergeRegionArea = 20;
 constexpr int kMaxGridSide = 4096;
 // Cell height: the ground is flat, so it only has to resolve the agent's height band.
 constexpr float kCellHeight = 0.1f;
+// Far below a cell, far above the rounding of a tile's corner.
+constexpr float kSeamTolerance = 1e-4f;
 
 struct RecastFree {
   void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -349,7 +351,9 @@ bool NearestPolygon(const dtNavMeshQuery& query, const dtQueryFilter& filter, co
   bool over = false;
   const float near[3] = {cellSize * 2, agentHeight, cellSize * 2};
   ref = 0;
-  if (dtStatusSucceed(query.findNearestPoly(pos, near, &filter, &ref, nearest, &over)) && ref && over) return true;
+  if (dtStatusSucceed(query.findNearestPoly(pos, near, &filter, &ref, nearest, &over)) && ref &&
+      (over || glm::length(Vec2(nearest[0] - pos[0], nearest[2] - pos[2])) < kSeamTolerance))
+    return true;
   const float whole[3] = {std::max(std::abs(pos[0] - groundMin.x), std::abs(pos[0] - groundMax.x)) + cellSize,
                           agentHeight,
                           std::max(std::abs(pos[2] - groundMin.y), std::abs(pos[2] - groundMax.y)) + cellSize};
@@ -489,7 +493,11 @@ bool NavGraph::IsWalkable(Vec3 point) {
   dtPolyRef ref = 0;
   float nearest[3];
   bool over = false;
-  return dtStatusSucceed(mesh->query->findNearestPoly(pos, near, &mesh->filter, &ref, nearest, &over)) && ref && over;
+  if (!dtStatusSucceed(mesh->query->findNearestPoly(pos, near, &mesh->filter, &ref, nearest, &over)) || !ref)
+    return false;
+  // Neighbouring tiles place their shared edge each from its own corner, so the two copies of it
+  // can lie a rounding error apart, and a point right on it is over neither polygon.
+  return over || DistanceXZ(Vec3(nearest[0], 0, nearest[2]), Vec3(pos[0], 0, pos[2])) < kSeamTolerance;
 }
 
 std::vector<NavGraph*>& NavGraph::Registered() {

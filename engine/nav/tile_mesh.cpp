@@ -15,7 +15,7 @@ namespace {
 
 // Cells per tile side. Smaller tiles rebuild less around a moved car but add border cells and
 // polygons; a car's grown footprint spans a few tiles of this size at the usual cell sizes.
-constexpr int kTileSide = 24;
+constexpr int kTileSide = 16;
 // Cells of the neighbouring tiles each tile reads, so its contours meet theirs at the edge.
 constexpr int kBorder = 2;
 // Detour has 22 bits for a tile and a polygon within it; tiles past this many grow instead.
