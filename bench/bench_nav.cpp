@@ -1,6 +1,6 @@
-// Navigation costs: a full rescan of the 7 x 8 lot with 30 car-sized boxes and agent radius 0.5,
-// then one path search, as every move of a car does; and each part on its own. The argument is
-// the cell size in thousandths of a unit. Then a car's move as the game makes it, on the 7 x 8 lot
+// Navigation costs: a scan from nothing of the 7 x 8 lot with 30 car-sized boxes and agent
+// radius 0.5, then one path search; and each part on its own. The first argument is the cell
+// size in thousandths of a unit. Then a car's move as the game makes it, on the 7 x 8 lot
 // and on a 30 x 30 one, with the incremental scan and with the whole rebuild side by side.
 #include "engine/app/headless_runner.h"
 #include "engine/nav/nav_graph.h"
@@ -68,30 +68,50 @@ struct Lot {
 
 float CellSize(const benchmark::State& state) { return static_cast<float>(state.range(0)) / 1000.0f; }
 
+// A scan from nothing, then the search: every scan of the whole rebuild (second argument 0),
+// and the first scan of an incremental graph (1), as a freshly built stage makes it.
 void BM_ScanAndSearch(benchmark::State& state) {
   Lot lot(CellSize(state));
+  lot.graph->incremental = state.range(1) != 0;
   size_t points = 0;
   for (auto _ : state) {
-    lot.graph->Scan();
+    lot.graph->cellSize = CellSize(state) * (lot.graph->cellSize == CellSize(state) ? 1.0001f : 1.0f);
+    lot.graph->Scan();  // the new cell size starts the incremental graph afresh
     points = lot.graph->FindPath(lot.start, lot.end).vectorPath.size();
   }
   // A search that failed would make the figure meaningless.
   if (points < 3) state.SkipWithError("the benchmark lot has no path round the middle column");
 }
-BENCHMARK(BM_ScanAndSearch)->Arg(50)->Arg(75)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanAndSearch)
+    ->ArgsProduct({{50, 75, 100}, {0, 1}})
+    ->ArgNames({"cell", "incremental"})
+    ->Unit(benchmark::kMicrosecond);
 
+// A scan from nothing alone, the same two ways.
 void BM_ScanOnly(benchmark::State& state) {
   Lot lot(CellSize(state));
-  for (auto _ : state) benchmark::DoNotOptimize(lot.graph->Scan());
+  lot.graph->incremental = state.range(1) != 0;
+  for (auto _ : state) {
+    lot.graph->cellSize = CellSize(state) * (lot.graph->cellSize == CellSize(state) ? 1.0001f : 1.0f);
+    benchmark::DoNotOptimize(lot.graph->Scan());
+  }
 }
-BENCHMARK(BM_ScanOnly)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScanOnly)
+    ->ArgsProduct({{50, 100}, {0, 1}})
+    ->ArgNames({"cell", "incremental"})
+    ->Unit(benchmark::kMicrosecond);
 
+// The search alone, on the whole rebuild's graph (0) and on the tiled one (1).
 void BM_SearchOnly(benchmark::State& state) {
   Lot lot(CellSize(state));
+  lot.graph->incremental = state.range(1) != 0;
   lot.graph->Scan();
   for (auto _ : state) benchmark::DoNotOptimize(lot.graph->FindPath(lot.start, lot.end));
 }
-BENCHMARK(BM_SearchOnly)->Arg(50)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SearchOnly)
+    ->ArgsProduct({{50, 100}, {0, 1}})
+    ->ArgNames({"cell", "incremental"})
+    ->Unit(benchmark::kMicrosecond);
 
 // One car's move as the game makes it, timed alone: the car leaves the obstacles, the graph is
 // rescanned and the path searched; then (untimed) the car parks half a unit along its column, so
