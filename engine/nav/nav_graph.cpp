@@ -19,7 +19,6 @@
 #include "engine/physics/sphere_collider.h"
 
 #include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
@@ -182,13 +181,29 @@ GridBox BoxOf(const GridLayout& layout) {
   return box;
 }
 
+TileMesh::Settings MeshSettings(const GridLayout& layout, const GridBox& box) {
+  TileMesh::Settings settings;
+  settings.origin = Vec3(box.bmin[0], box.bmin[1], box.bmin[2]);
+  settings.cellSize = layout.cellSize;
+  settings.cellHeight = kCellHeight;
+  settings.top = box.bmax[1] - box.bmin[1];
+  settings.groundSpan = static_cast<unsigned short>(std::lround((layout.groundHeight - box.bmin[1]) / kCellHeight));
+  settings.walkableHeight = static_cast<int>(std::ceil(layout.agentHeight / kCellHeight));
+  settings.agentHeight = layout.agentHeight;
+  settings.agentRadius = layout.agentRadius;
+  settings.contourError = kContourError;
+  settings.mergeRegionArea = kMergeRegionArea;
+  return settings;
+}
+
 }  // namespace
 
 bool NavGraph::ScanWhole(std::span<Collider* const> ignored) {
   _mesh.reset();
   _tiles.reset();
   const float cs = cellSize;
-  const GridBox box = BoxOf({groundMin, groundMax, groundHeight, cs, agentRadius, agentHeight});
+  const GridLayout layout{groundMin, groundMax, groundHeight, cs, agentRadius, agentHeight};
+  const GridBox box = BoxOf(layout);
   const float* bmin = box.bmin;
   const int width = box.width, height = box.height;
 
@@ -232,29 +247,11 @@ bool NavGraph::ScanWhole(std::span<Collider* const> ignored) {
   RecastPtr<rcPolyMesh> polygons(rcAllocPolyMesh());
   if (!polygons || !rcBuildPolyMesh(&context, *contours, DT_VERTS_PER_POLYGON, *polygons)) return false;
   if (polygons->npolys == 0) return false;
-  for (int i = 0; i < polygons->npolys; ++i) polygons->flags[i] = 1;
 
   // --- Detour ---
-  dtNavMeshCreateParams params;
-  std::memset(&params, 0, sizeof(params));
-  params.verts = polygons->verts;
-  params.vertCount = polygons->nverts;
-  params.polys = polygons->polys;
-  params.polyAreas = polygons->areas;
-  params.polyFlags = polygons->flags;
-  params.polyCount = polygons->npolys;
-  params.nvp = polygons->nvp;
-  params.walkableHeight = agentHeight;
-  params.walkableRadius = agentRadius;
-  params.walkableClimb = kCellHeight;
-  rcVcopy(params.bmin, polygons->bmin);
-  rcVcopy(params.bmax, polygons->bmax);
-  params.cs = cs;
-  params.ch = kCellHeight;
-  params.buildBvTree = true;
-  unsigned char* data = nullptr;
   int dataSize = 0;
-  if (!dtCreateNavMeshData(&params, &data, &dataSize)) return false;
+  unsigned char* data = MakeDetourData(*polygons, MeshSettings(layout, box), 0, 0, dataSize);
+  if (!data) return false;
 
   auto mesh = std::make_unique<Mesh>();
   mesh->nav = dtAllocNavMesh();
@@ -278,20 +275,9 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
     auto tiles = std::make_unique<Tiles>();
     tiles->layout = layout;
     tiles->grid = BlockedGrid(box.width, box.height, {box.bmin[0], box.bmin[2]}, cellSize);
-    TileMesh::Settings settings;
-    settings.origin = Vec3(box.bmin[0], box.bmin[1], box.bmin[2]);
-    settings.cellSize = cellSize;
-    settings.cellHeight = kCellHeight;
-    settings.top = box.bmax[1] - box.bmin[1];
-    settings.groundSpan = static_cast<unsigned short>(std::lround((groundHeight - box.bmin[1]) / kCellHeight));
-    settings.walkableHeight = static_cast<int>(std::ceil(agentHeight / kCellHeight));
-    settings.agentHeight = agentHeight;
-    settings.agentRadius = agentRadius;
-    settings.contourError = kContourError;
-    settings.mergeRegionArea = kMergeRegionArea;
     auto mesh = std::make_unique<Mesh>();
     mesh->query = dtAllocNavMeshQuery();
-    if (!tiles->mesh.Init(tiles->grid, settings) || !mesh->query ||
+    if (!tiles->mesh.Init(tiles->grid, MeshSettings(layout, box)) || !mesh->query ||
         dtStatusFailed(mesh->query->init(tiles->mesh.Nav(), kMaxSearchNodes)))
       return false;
     _tiles = std::move(tiles);

@@ -156,31 +156,9 @@ bool TileMesh::BuildTile(const BlockedGrid& grid, int tx, int tz) {
   if (!polygons || !rcBuildPolyMesh(&context, *contours, DT_VERTS_PER_POLYGON, *polygons)) return false;
   if (polygons->npolys == 0) return true;
   if (polygons->npolys > _maxTilePolygons) return false;  // more than a polygon reference can name
-  for (int i = 0; i < polygons->npolys; ++i) polygons->flags[i] = 1;
-
-  // --- Detour ---
-  dtNavMeshCreateParams params;
-  std::memset(&params, 0, sizeof(params));
-  params.verts = polygons->verts;
-  params.vertCount = polygons->nverts;
-  params.polys = polygons->polys;
-  params.polyAreas = polygons->areas;
-  params.polyFlags = polygons->flags;
-  params.polyCount = polygons->npolys;
-  params.nvp = polygons->nvp;
-  params.walkableHeight = _settings.agentHeight;
-  params.walkableRadius = _settings.agentRadius;
-  params.walkableClimb = _settings.cellHeight;
-  params.tileX = tx;
-  params.tileY = tz;
-  rcVcopy(params.bmin, polygons->bmin);
-  rcVcopy(params.bmax, polygons->bmax);
-  params.cs = cs;
-  params.ch = _settings.cellHeight;
-  params.buildBvTree = true;
-  unsigned char* data = nullptr;
   int dataSize = 0;
-  if (!dtCreateNavMeshData(&params, &data, &dataSize)) return false;
+  unsigned char* data = MakeDetourData(*polygons, _settings, tx, tz, dataSize);
+  if (!data) return false;
   if (dtStatusFailed(_nav->addTile(data, dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
     dtFree(data);
     return false;
@@ -188,6 +166,33 @@ bool TileMesh::BuildTile(const BlockedGrid& grid, int tx, int tz) {
   _tilePolygons[index] = polygons->npolys;
   _polygons += polygons->npolys;
   return true;
+}
+
+unsigned char* MakeDetourData(rcPolyMesh& polygons, const TileMesh::Settings& settings, int tileX, int tileY,
+                              int& size) {
+  for (int i = 0; i < polygons.npolys; ++i) polygons.flags[i] = 1;
+  dtNavMeshCreateParams params;
+  std::memset(&params, 0, sizeof(params));
+  params.verts = polygons.verts;
+  params.vertCount = polygons.nverts;
+  params.polys = polygons.polys;
+  params.polyAreas = polygons.areas;
+  params.polyFlags = polygons.flags;
+  params.polyCount = polygons.npolys;
+  params.nvp = polygons.nvp;
+  params.walkableHeight = settings.agentHeight;
+  params.walkableRadius = settings.agentRadius;
+  params.walkableClimb = settings.cellHeight;
+  params.tileX = tileX;
+  params.tileY = tileY;
+  rcVcopy(params.bmin, polygons.bmin);
+  rcVcopy(params.bmax, polygons.bmax);
+  params.cs = settings.cellSize;
+  params.ch = settings.cellHeight;
+  params.buildBvTree = true;
+  unsigned char* data = nullptr;
+  size = 0;
+  return dtCreateNavMeshData(&params, &data, &size) ? data : nullptr;
 }
 
 }  // namespace engine

@@ -13,6 +13,7 @@
 
 class dtNavMesh;
 struct rcCompactHeightfield;
+struct rcPolyMesh;
 
 namespace engine {
 
@@ -60,5 +61,10 @@ class TileMesh {
   // One heightfield the size of a tile with its border, refilled for every tile built.
   rcCompactHeightfield* _field = nullptr;
 };
+
+// Detour's data for one tile (tile 0, 0 for a graph in one piece) from Recast's polygons, each
+// marked walkable; null when Detour refuses them. The caller owns the data (dtFree).
+unsigned char* MakeDetourData(rcPolyMesh& polygons, const TileMesh::Settings& settings, int tileX, int tileY,
+                              int& size);
 
 }  // namespace engine
