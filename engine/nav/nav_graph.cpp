@@ -267,7 +267,8 @@ bool NavGraph::ScanWhole(std::span<Collider* const> ignored) {
 
 bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
   const GridLayout layout{groundMin, groundMax, groundHeight, cellSize, agentRadius, agentHeight};
-  if (!_tiles || _tiles->layout != layout) {
+  const bool fresh = !_tiles || _tiles->layout != layout;
+  if (fresh) {
     // The first scan, or new settings: every cell and tile afresh.
     _mesh.reset();
     _tiles.reset();
@@ -288,8 +289,10 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
   Tiles& tiles = *_tiles;
   const uint64_t scan = ++tiles.scans;
   const float bandLow = groundHeight, bandHigh = groundHeight + agentHeight;
+  // (A fresh graph builds every tile anyway: no need to note which cells flipped.)
   std::vector<CellRect> flipped;
-  auto forget = [&](Tiles::Obstacle& obstacle) { tiles.grid.Remove(obstacle.cells, &flipped); };
+  std::vector<CellRect>* noted = fresh ? nullptr : &flipped;
+  auto forget = [&](Tiles::Obstacle& obstacle) { tiles.grid.Remove(obstacle.cells, noted); };
   for (Collider* collider : PhysicsWorld::Of(GetWorld()).Colliders()) {
     if (IsIgnored(ignored, collider)) continue;
     std::optional<ObstacleShape> shape = ShapeOf(*collider, obstacleMask, bandLow, bandHigh);
@@ -304,7 +307,7 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
     obstacle.shape = *shape;
     std::optional<Footprint> footprint = FootprintOf(*shape, bandLow, bandHigh);
     obstacle.cells = footprint ? tiles.grid.Cover(*footprint, agentRadius) : CellRuns{};
-    tiles.grid.Add(obstacle.cells, &flipped);
+    tiles.grid.Add(obstacle.cells, noted);
   }
   // Colliders not seen this scan left the obstacles: gone, disabled, ignored, or off the layers.
   for (auto it = tiles.obstacles.begin(); it != tiles.obstacles.end();) {
