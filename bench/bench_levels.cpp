@@ -6,6 +6,7 @@
 #include "engine/nav/nav_graph.h"
 #include "engine/nav/path_agent.h"
 #include "engine/nav/seeker.h"
+#include "engine/physics/box_collider.h"
 #include "engine/platform/json_asset.h"
 #include "game/kit/scene_object_extensions.h"
 #include "game/puzzle/car_core.h"
@@ -20,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -130,21 +133,80 @@ void BM_FinaleSendBehindThreeOthers(benchmark::State& state) {
 }
 BENCHMARK(BM_FinaleSendBehindThreeOthers)->Unit(benchmark::kMillisecond);
 
-// The stuck check when the last car comes to rest, on the finale as it stands at the start: the
-// first waiting car with a reachable free space ends it. The worst case (no move anywhere) costs
-// one rescan per waiting car; `waiting` says how many that would be.
-void BM_FinaleStuckCheck(benchmark::State& state) {
-  Lot lot("level_10.json");
+// The finale as it stands at the start, with its graph scanning incrementally (argument 1) or
+// rebuilding whole at each scan (0).
+Stage& FinaleAtStart(Lot& lot, const benchmark::State& state, int frames = 30) {
   Stage& stage = lot.Build();
-  lot.runner.RunFrames(30);
+  for (auto* graph : stage.GetSceneObject().GetComponentsInChildren<engine::NavGraph>(false))
+    graph->incremental = state.range(0) != 0;
+  lot.runner.RunFrames(frames);
+  return stage;
+}
+
+int WaitingCars(Stage& stage) {
   int waiting = 0;
   for (const auto& car : stage.Cars())
     if (car && car->IsInParking() && !car->IsMoving()) ++waiting;
+  return waiting;
+}
+
+// The stuck check when the last car comes to rest, on the finale as it stands at the start: the
+// first waiting car with a reachable free space ends it. `waiting` says how many cars wait.
+void BM_FinaleStuckCheck(benchmark::State& state) {
+  Lot lot("level_10.json");
+  Stage& stage = FinaleAtStart(lot, state);
   bool any = false;
   for (auto _ : state) any = LegalMoves::Any(stage);
   if (!any) state.SkipWithError("the finale's start should offer a move");
-  state.counters["waiting"] = waiting;
+  state.counters["waiting"] = WaitingCars(stage);
 }
-BENCHMARK(BM_FinaleStuckCheck)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FinaleStuckCheck)->Arg(0)->Arg(1)->ArgName("incremental")->Unit(benchmark::kMillisecond);
+
+// Its worst case: no move anywhere, so every car in the parking area rescans and searches every
+// free space. The first three moves of the finale's solution are played, so seven cars wait or
+// stand parked, and a post stands in each free space, so none can be reached. Counters give the
+// median and the 99th percentile in milliseconds.
+void BM_FinaleStuckCheckWorstCase(benchmark::State& state) {
+  Lot lot("level_10.json");
+  Stage& stage = FinaleAtStart(lot, state);
+  StageDescription finale = StageDescription::Load(Level("level_10.json"));
+  for (size_t i = 0; i < 3 && i < finale.solution.size(); ++i) {
+    ParkingSpace& space = lot.Find<ParkingSpace>(finale.solution[i].second);
+    space.Select();
+    lot.Find<CarCore>(finale.solution[i].first).BeginMove(space);
+    lot.runner.RunFrames(300);
+  }
+  auto& world = lot.runner.GetWorld();
+  for (ParkingSpace* space : stage.GetSceneObject().GetComponentsInChildren<ParkingSpace>(false)) {
+    if (std::any_of(stage.Cars().begin(), stage.Cars().end(),
+                    [&](const engine::Ref<CarCore>& car) { return car && car->CurrentParkingSpace() == space; }))
+      continue;
+    auto& post = world.CreateObject("post");
+    post.SetLayer(kObstacleLayer);
+    post.GetTransform().SetPosition(space->CenterPosition() + engine::Vec3(0, 0.5f, 0));
+    post.AddComponent<engine::BoxCollider>().size = {0.4f, 1, 0.4f};
+  }
+  lot.runner.RunFrames(1);
+  std::vector<double> times;
+  bool any = true;
+  for (auto _ : state) {
+    auto begin = std::chrono::steady_clock::now();
+    any = LegalMoves::Any(stage);
+    std::chrono::duration<double> took = std::chrono::steady_clock::now() - begin;
+    state.SetIterationTime(took.count());
+    times.push_back(took.count() * 1e3);
+  }
+  if (any) state.SkipWithError("a post in every free space should leave no move");
+  std::sort(times.begin(), times.end());
+  state.counters["waiting"] = WaitingCars(stage);
+  state.counters["median_ms"] = times[times.size() / 2];
+  state.counters["p99_ms"] = times[std::min(times.size() - 1, times.size() * 99 / 100)];
+}
+BENCHMARK(BM_FinaleStuckCheckWorstCase)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("incremental")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

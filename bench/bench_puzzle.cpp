@@ -49,11 +49,15 @@ void BM_FrameWithTwentyQueuedCars(benchmark::State& state) {
 BENCHMARK(BM_FrameWithTwentyQueuedCars)->Unit(benchmark::kMicrosecond);
 
 // What a tap on a space costs before the drive starts: the car leaves the obstacle layers, the
-// graph is rescanned with every other car where it stands, and the path is searched.
+// graph is rescanned with every other car where it stands, and the path is searched. Argument:
+// 1 for the incremental scan, 0 for the whole rebuild. The same car searches every time, so
+// after the first scan the incremental graph finds nothing changed: its figure is the cost of
+// looking for changes plus the search (bench_nav's BM_CarMove has cars that do move).
 void BM_CarMoveRescanAndSearch(benchmark::State& state) {
   Lot lot(Stage("twenty_cars.json"));
-  lot.runner.RunFrames(60);
   auto& world = lot.runner.GetWorld();
+  for (engine::NavGraph* graph : world.FindObjectsOfType<engine::NavGraph>()) graph->incremental = state.range(0) != 0;
+  lot.runner.RunFrames(60);
   CarCore* car = nullptr;
   for (CarCore* c : world.FindObjectsOfType<CarCore>())
     if (c->IsInParking()) car = c;
@@ -68,6 +72,6 @@ void BM_CarMoveRescanAndSearch(benchmark::State& state) {
     SceneObjectExtensions::SetLayerRecursively(car->GetSceneObject(), kCarLayer);
   }
 }
-BENCHMARK(BM_CarMoveRescanAndSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CarMoveRescanAndSearch)->Arg(0)->Arg(1)->ArgName("incremental")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

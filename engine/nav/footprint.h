@@ -28,7 +28,7 @@ class Footprint {
 
  private:
   struct Edge {
-    Vec2 from, along;   // along = to - from
+    Vec2 from, along;  // along = to - from
     float inverseLength2;
   };
   std::vector<Vec2> _outline;  // convex; empty for a disc

@@ -4,25 +4,30 @@
 // cell whose centre lies within agentRadius of an obstacle's footprint (an exact distance test,
 // so corners are rounded like the true grown shape), goes into a Recast heightfield as one ground
 // span per open cell; Recast carves the open cells into regions, contours and convex polygons
-// for Detour.
+// for Detour. The incremental scan keeps that grid and a mesh of tiles between scans (see
+// TileMesh) and redoes only what the moved colliders changed.
 #include "engine/nav/nav_graph.h"
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/world.h"
+#include "engine/nav/blocked_grid.h"
 #include "engine/nav/footprint.h"
+#include "engine/nav/tile_mesh.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/sphere_collider.h"
 
 #include <DetourNavMesh.h>
-#include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 
 namespace engine {
 namespace {
@@ -39,6 +44,8 @@ constexpr int kMergeRegionArea = 20;
 constexpr int kMaxGridSide = 4096;
 // Cell height: the ground is flat, so it only has to resolve the agent's height band.
 constexpr float kCellHeight = 0.1f;
+// Far below a cell, far above the rounding of a tile's corner.
+constexpr float kSeamTolerance = 1e-4f;
 
 struct RecastFree {
   void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -51,10 +58,55 @@ using RecastPtr = std::unique_ptr<T, RecastFree>;
 
 float DistanceXZ(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
+// What an obstacle blocks, as the shape its footprint comes from: comparing two of these tells
+// whether a collider has moved since the last scan without working out its footprint.
+struct ObstacleShape {
+  ColliderKind kind = ColliderKind::Box;
+  OrientedBox box;
+  Sphere sphere;
+  bool operator==(const ObstacleShape&) const = default;
+};
+
+// The graph's settings as a scan uses them; a change of any of them starts the graph afresh.
+struct GridLayout {
+  Vec2 groundMin{0}, groundMax{0};
+  float groundHeight = 0, cellSize = 0, agentRadius = 0, agentHeight = 0;
+  bool operator==(const GridLayout&) const = default;
+};
+
+// The obstacle shape of a collider that reaches into the height band [low, high), or nothing.
+std::optional<ObstacleShape> ShapeOf(Collider& collider, uint32_t mask, float low, float high) {
+  if (!(mask & (1u << static_cast<uint32_t>(collider.Layer())))) return std::nullopt;
+  Bounds bounds = collider.WorldBounds();
+  // Something lying flat on the ground (or under it) is not in the way.
+  if (bounds.max.y <= low + 1e-3f || bounds.min.y >= high) return std::nullopt;
+  ObstacleShape shape;
+  shape.kind = collider.Kind();
+  if (shape.kind == ColliderKind::Box)
+    shape.box = static_cast<BoxCollider&>(collider).WorldBox();
+  else
+    shape.sphere = static_cast<SphereCollider&>(collider).WorldSphere();
+  return shape;
+}
+
+// The ground footprint of a shape within the band, or nothing for a sphere that misses it.
+std::optional<Footprint> FootprintOf(const ObstacleShape& shape, float low, float high) {
+  if (shape.kind == ColliderKind::Box) return Footprint::OfBox(shape.box);
+  const Sphere& sphere = shape.sphere;
+  float dy = sphere.center.y - std::clamp(sphere.center.y, low, high);
+  float r2 = sphere.radius * sphere.radius - dy * dy;
+  if (!(r2 > 0)) return std::nullopt;
+  return Footprint::OfDisc({sphere.center.x, sphere.center.z}, std::sqrt(r2));
+}
+
+bool IsIgnored(std::span<Collider* const> ignored, const Collider* collider) {
+  return std::find(ignored.begin(), ignored.end(), collider) != ignored.end();
+}
+
 }  // namespace
 
 struct NavGraph::Mesh {
-  dtNavMesh* nav = nullptr;
+  dtNavMesh* nav = nullptr;  // owned; null when the query searches the tiles' mesh
   dtNavMeshQuery* query = nullptr;
   dtQueryFilter filter;
   Mesh() = default;
@@ -64,6 +116,21 @@ struct NavGraph::Mesh {
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(nav);
   }
+};
+
+// What an incremental scan keeps from one scan to the next.
+struct NavGraph::Tiles {
+  struct Obstacle {
+    ObstacleShape shape;
+    CellRuns cells;
+    uint64_t seen = 0;  // the scan that last found the collider an obstacle
+  };
+  GridLayout layout;
+  BlockedGrid grid;
+  TileMesh mesh;
+  // By collider, never dereferenced: a collider gone since the last scan is just not seen again.
+  std::unordered_map<const Collider*, Obstacle> obstacles;
+  uint64_t scans = 0;
 };
 
 NavGraph::NavGraph() = default;
@@ -77,66 +144,77 @@ void NavGraph::EnsureScanned() {
   if (!_scanned) Scan();
 }
 
+const NavGraph::Mesh* NavGraph::Searchable() const { return _searchable ? _mesh.get() : nullptr; }
+
 bool NavGraph::Scan() { return Scan({}); }
 
 bool NavGraph::Scan(std::span<Collider* const> ignored) {
   _scanned = true;
-  _mesh.reset();
-
+  _searchable = false;
   const float cs = cellSize;
   const Vec2 size = groundMax - groundMin;
   if (!(cs > 0) || !(size.x > 0) || !(size.y > 0) || !(agentRadius >= 0) || !(agentHeight > 0) ||
       size.x / cs > kMaxGridSide || size.y / cs > kMaxGridSide) {
-    Logger::Error(fmt::format("NavGraph on '{}': unusable settings (ground {}x{}, cell {}, agent radius {}, height {}); "
-                              "the graph stays empty",
-                              GetSceneObject().Name(), size.x, size.y, cs, agentRadius, agentHeight));
+    _mesh.reset();
+    _tiles.reset();
+    Logger::Error(
+        fmt::format("NavGraph on '{}': unusable settings (ground {}x{}, cell {}, agent radius {}, height {}); "
+                    "the graph stays empty",
+                    GetSceneObject().Name(), size.x, size.y, cs, agentRadius, agentHeight));
     return false;
   }
+  _searchable = incremental ? ScanIncrementally(ignored) : ScanWhole(ignored);
+  return _searchable;
+}
 
-  // --- obstacles: footprints of the colliders that reach into the agent's height band ---
-  const float bandLow = groundHeight, bandHigh = groundHeight + agentHeight;
-  std::vector<Footprint> footprints;
-  for (Collider* collider : PhysicsWorld::Of(GetWorld()).Colliders()) {
-    if (std::find(ignored.begin(), ignored.end(), collider) != ignored.end()) continue;
-    if (!(obstacleMask & (1u << static_cast<uint32_t>(collider->Layer())))) continue;
-    Bounds bounds = collider->WorldBounds();
-    // Something lying flat on the ground (or under it) is not in the way.
-    if (bounds.max.y <= bandLow + 1e-3f || bounds.min.y >= bandHigh) continue;
-    if (collider->Kind() == ColliderKind::Box) {
-      footprints.push_back(Footprint::OfBox(static_cast<BoxCollider*>(collider)->WorldBox()));
-    } else {
-      Sphere sphere = static_cast<SphereCollider*>(collider)->WorldSphere();
-      float dy = sphere.center.y - std::clamp(sphere.center.y, bandLow, bandHigh);
-      float r2 = sphere.radius * sphere.radius - dy * dy;
-      if (r2 > 0) footprints.push_back(Footprint::OfDisc({sphere.center.x, sphere.center.z}, std::sqrt(r2)));
-    }
-  }
+namespace {
+
+struct GridBox {
+  float bmin[3], bmax[3];
+  int width = 0, height = 0;
+};
+
+GridBox BoxOf(const GridLayout& layout) {
+  GridBox box{{layout.groundMin.x, layout.groundHeight - 1, layout.groundMin.y},
+              {layout.groundMax.x, layout.groundHeight + layout.agentHeight + 1, layout.groundMax.y}};
+  rcCalcGridSize(box.bmin, box.bmax, layout.cellSize, &box.width, &box.height);
+  return box;
+}
+
+TileMesh::Settings MeshSettings(const GridLayout& layout, const GridBox& box) {
+  TileMesh::Settings settings;
+  settings.origin = Vec3(box.bmin[0], box.bmin[1], box.bmin[2]);
+  settings.cellSize = layout.cellSize;
+  settings.cellHeight = kCellHeight;
+  settings.top = box.bmax[1] - box.bmin[1];
+  settings.groundSpan = static_cast<unsigned short>(std::lround((layout.groundHeight - box.bmin[1]) / kCellHeight));
+  settings.walkableHeight = static_cast<int>(std::ceil(layout.agentHeight / kCellHeight));
+  settings.agentHeight = layout.agentHeight;
+  settings.agentRadius = layout.agentRadius;
+  settings.contourError = kContourError;
+  settings.mergeRegionArea = kMergeRegionArea;
+  return settings;
+}
+
+}  // namespace
+
+bool NavGraph::ScanWhole(std::span<Collider* const> ignored) {
+  _mesh.reset();
+  _tiles.reset();
+  const float cs = cellSize;
+  const GridLayout layout{groundMin, groundMax, groundHeight, cs, agentRadius, agentHeight};
+  const GridBox box = BoxOf(layout);
+  const float* bmin = box.bmin;
+  const int width = box.width, height = box.height;
 
   // --- which cells the agent's centre may stand on ---
-  const float bmin[3] = {groundMin.x, groundHeight - 1, groundMin.y};
-  const float bmax[3] = {groundMax.x, groundHeight + agentHeight + 1, groundMax.y};
-  int width = 0, height = 0;
-  rcCalcGridSize(bmin, bmax, cs, &width, &height);
-  std::vector<unsigned char> blocked(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-  const float reach = agentRadius;
-  auto centre = [&](int x, int z) {
-    return Vec2(bmin[0] + (static_cast<float>(x) + 0.5f) * cs, bmin[2] + (static_cast<float>(z) + 0.5f) * cs);
-  };
-  for (const Footprint& footprint : footprints) {
-    Vec2 low = footprint.Min() - Vec2(reach), high = footprint.Max() + Vec2(reach);
-    int x0 = std::max(0, static_cast<int>(std::floor((low.x - bmin[0]) / cs)));
-    int x1 = std::min(width - 1, static_cast<int>(std::floor((high.x - bmin[0]) / cs)));
-    int z0 = std::max(0, static_cast<int>(std::floor((low.y - bmin[2]) / cs)));
-    int z1 = std::min(height - 1, static_cast<int>(std::floor((high.y - bmin[2]) / cs)));
-    for (int z = z0; z <= z1; ++z) {
-      // The grown footprint is convex, so its cells in a row are one run: find both ends and
-      // block everything between without testing it.
-      int first = x0, last = x1;
-      while (first <= x1 && !footprint.IsWithin(centre(first, z), reach)) ++first;
-      if (first > x1) continue;
-      while (last > first && !footprint.IsWithin(centre(last, z), reach)) --last;
-      std::fill(blocked.begin() + z * width + first, blocked.begin() + z * width + last + 1, 1);
-    }
+  const float bandLow = groundHeight, bandHigh = groundHeight + agentHeight;
+  BlockedGrid blocked(width, height, {bmin[0], bmin[2]}, cs);
+  for (Collider* collider : PhysicsWorld::Of(GetWorld()).Colliders()) {
+    if (IsIgnored(ignored, collider)) continue;
+    std::optional<ObstacleShape> shape = ShapeOf(*collider, obstacleMask, bandLow, bandHigh);
+    std::optional<Footprint> footprint = shape ? FootprintOf(*shape, bandLow, bandHigh) : std::nullopt;
+    if (footprint) blocked.Add(blocked.Cover(*footprint, agentRadius));
   }
 
   // --- Recast: the open cells as a heightfield of one ground span each ---
@@ -144,14 +222,13 @@ bool NavGraph::Scan(std::span<Collider* const> ignored) {
   // without clipping a polygon per cell.)
   rcContext context(false);
   RecastPtr<rcHeightfield> heightfield(rcAllocHeightfield());
-  if (!heightfield || !rcCreateHeightfield(&context, *heightfield, width, height, bmin, bmax, cs, kCellHeight))
+  if (!heightfield || !rcCreateHeightfield(&context, *heightfield, width, height, bmin, box.bmax, cs, kCellHeight))
     return false;
   const auto groundSpan = static_cast<unsigned short>(std::lround((groundHeight - bmin[1]) / kCellHeight));
   for (int z = 0; z < height; ++z)
     for (int x = 0; x < width; ++x)
-      if (!blocked[static_cast<size_t>(z * width + x)] &&
-          !rcAddSpan(&context, *heightfield, x, z, groundSpan, static_cast<unsigned short>(groundSpan + 1),
-                     RC_WALKABLE_AREA, 1))
+      if (!blocked.IsBlocked(x, z) && !rcAddSpan(&context, *heightfield, x, z, groundSpan,
+                                                 static_cast<unsigned short>(groundSpan + 1), RC_WALKABLE_AREA, 1))
         return false;
   const int walkableHeight = static_cast<int>(std::ceil(agentHeight / kCellHeight));
   RecastPtr<rcCompactHeightfield> compact(rcAllocCompactHeightfield());
@@ -170,29 +247,11 @@ bool NavGraph::Scan(std::span<Collider* const> ignored) {
   RecastPtr<rcPolyMesh> polygons(rcAllocPolyMesh());
   if (!polygons || !rcBuildPolyMesh(&context, *contours, DT_VERTS_PER_POLYGON, *polygons)) return false;
   if (polygons->npolys == 0) return false;
-  for (int i = 0; i < polygons->npolys; ++i) polygons->flags[i] = 1;
 
   // --- Detour ---
-  dtNavMeshCreateParams params;
-  std::memset(&params, 0, sizeof(params));
-  params.verts = polygons->verts;
-  params.vertCount = polygons->nverts;
-  params.polys = polygons->polys;
-  params.polyAreas = polygons->areas;
-  params.polyFlags = polygons->flags;
-  params.polyCount = polygons->npolys;
-  params.nvp = polygons->nvp;
-  params.walkableHeight = agentHeight;
-  params.walkableRadius = agentRadius;
-  params.walkableClimb = kCellHeight;
-  rcVcopy(params.bmin, polygons->bmin);
-  rcVcopy(params.bmax, polygons->bmax);
-  params.cs = cs;
-  params.ch = kCellHeight;
-  params.buildBvTree = true;
-  unsigned char* data = nullptr;
   int dataSize = 0;
-  if (!dtCreateNavMeshData(&params, &data, &dataSize)) return false;
+  unsigned char* data = MakeDetourData(*polygons, MeshSettings(layout, box), 0, 0, dataSize);
+  if (!data) return false;
 
   auto mesh = std::make_unique<Mesh>();
   mesh->nav = dtAllocNavMesh();
@@ -206,6 +265,72 @@ bool NavGraph::Scan(std::span<Collider* const> ignored) {
   return true;
 }
 
+bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
+  const GridLayout layout{groundMin, groundMax, groundHeight, cellSize, agentRadius, agentHeight};
+  const bool fresh = !_tiles || _tiles->layout != layout;
+  if (fresh) {
+    // The first scan, or new settings: every cell and tile afresh.
+    _mesh.reset();
+    _tiles.reset();
+    const GridBox box = BoxOf(layout);
+    auto tiles = std::make_unique<Tiles>();
+    tiles->layout = layout;
+    tiles->grid = BlockedGrid(box.width, box.height, {box.bmin[0], box.bmin[2]}, cellSize);
+    auto mesh = std::make_unique<Mesh>();
+    mesh->query = dtAllocNavMeshQuery();
+    if (!tiles->mesh.Init(tiles->grid, MeshSettings(layout, box)) || !mesh->query ||
+        dtStatusFailed(mesh->query->init(tiles->mesh.Nav(), kMaxSearchNodes)))
+      return false;
+    _tiles = std::move(tiles);
+    _mesh = std::move(mesh);
+  }
+
+  // --- the colliders that moved, came or went since the last scan, and the cells they change ---
+  Tiles& tiles = *_tiles;
+  const uint64_t scan = ++tiles.scans;
+  const float bandLow = groundHeight, bandHigh = groundHeight + agentHeight;
+  // (A fresh graph builds every tile anyway: no need to note which cells flipped.)
+  std::vector<CellRect> flipped;
+  std::vector<CellRect>* noted = fresh ? nullptr : &flipped;
+  auto forget = [&](Tiles::Obstacle& obstacle) { tiles.grid.Remove(obstacle.cells, noted); };
+  for (Collider* collider : PhysicsWorld::Of(GetWorld()).Colliders()) {
+    if (IsIgnored(ignored, collider)) continue;
+    std::optional<ObstacleShape> shape = ShapeOf(*collider, obstacleMask, bandLow, bandHigh);
+    if (!shape) continue;
+    auto [entry, added] = tiles.obstacles.try_emplace(collider);
+    Tiles::Obstacle& obstacle = entry->second;
+    obstacle.seen = scan;
+    if (!added) {
+      if (obstacle.shape == *shape) continue;  // where it stood at the last scan
+      forget(obstacle);
+    }
+    obstacle.shape = *shape;
+    std::optional<Footprint> footprint = FootprintOf(*shape, bandLow, bandHigh);
+    obstacle.cells = footprint ? tiles.grid.Cover(*footprint, agentRadius) : CellRuns{};
+    tiles.grid.Add(obstacle.cells, noted);
+  }
+  // Colliders not seen this scan left the obstacles: gone, disabled, ignored, or off the layers.
+  for (auto it = tiles.obstacles.begin(); it != tiles.obstacles.end();) {
+    if (it->second.seen == scan) {
+      ++it;
+      continue;
+    }
+    forget(it->second);
+    it = tiles.obstacles.erase(it);
+  }
+
+  // --- the tiles that read a cell that turned blocked or open ---
+  for (const CellRect& cells : flipped) tiles.mesh.Touch(cells);
+  if (!tiles.mesh.Update(tiles.grid)) {
+    Logger::Error(fmt::format("NavGraph on '{}': a tile of the graph could not be built", GetSceneObject().Name()));
+    // Built afresh by the next scan, so a tile that failed once is not left out for good.
+    _tiles.reset();
+    _mesh.reset();
+    return false;
+  }
+  return tiles.mesh.PolygonCount() > 0;  // nothing walkable otherwise
+}
+
 namespace {
 
 // The polygon under or nearest to a point: a small search first (the usual case: the point is on
@@ -215,11 +340,62 @@ bool NearestPolygon(const dtNavMeshQuery& query, const dtQueryFilter& filter, co
   bool over = false;
   const float near[3] = {cellSize * 2, agentHeight, cellSize * 2};
   ref = 0;
-  if (dtStatusSucceed(query.findNearestPoly(pos, near, &filter, &ref, nearest, &over)) && ref && over) return true;
+  if (dtStatusSucceed(query.findNearestPoly(pos, near, &filter, &ref, nearest, &over)) && ref &&
+      (over || glm::length(Vec2(nearest[0] - pos[0], nearest[2] - pos[2])) < kSeamTolerance))
+    return true;
   const float whole[3] = {std::max(std::abs(pos[0] - groundMin.x), std::abs(pos[0] - groundMax.x)) + cellSize,
-                          agentHeight, std::max(std::abs(pos[2] - groundMin.y), std::abs(pos[2] - groundMax.y)) + cellSize};
+                          agentHeight,
+                          std::max(std::abs(pos[2] - groundMin.y), std::abs(pos[2] - groundMax.y)) + cellSize};
   ref = 0;
   return dtStatusSucceed(query.findNearestPoly(pos, whole, &filter, &ref, nearest)) && ref;
+}
+
+// The point nearest `target` of all the polygons reachable from the start polygon within
+// `radius`. False when the search found none.
+bool NearestReachablePoint(const dtNavMeshQuery& query, const dtQueryFilter& filter, dtPolyRef startRef,
+                           const float* startPos, float radius, const float* target, dtPolyRef& nearestRef,
+                           float* nearest) {
+  std::vector<dtPolyRef> reached(static_cast<size_t>(kMaxSearchNodes));
+  int count = 0;
+  query.findPolysAroundCircle(startRef, startPos, radius, &filter, reached.data(), nullptr, nullptr, &count,
+                              kMaxSearchNodes);
+  float best = INFINITY;
+  for (int i = 0; i < count; ++i) {
+    float point[3];
+    if (dtStatusFailed(query.closestPointOnPoly(reached[static_cast<size_t>(i)], target, point, nullptr))) continue;
+    float dx = point[0] - target[0], dz = point[2] - target[2], d = dx * dx + dz * dz;
+    if (d < best) {
+      best = d;
+      nearestRef = reached[static_cast<size_t>(i)];
+      rcVcopy(nearest, point);
+    }
+  }
+  return best < INFINITY;
+}
+
+// Drops every point of a straight path that a clear straight line from an earlier point skips,
+// and returns the count left. The polygon search costs its steps between polygon edge midpoints,
+// so where tiles split the ground into more polygons it can pick a corridor that bends at a tile
+// corner with no obstacle there; a point at an obstacle's corner always stays, as the line past
+// it would leave the graph.
+int DropSkippablePoints(const dtNavMeshQuery& query, const dtQueryFilter& filter, float* points, dtPolyRef* refs,
+                        int count) {
+  int kept = 1;
+  for (int from = 0; from < count - 1;) {
+    int to = count - 1;
+    for (; to > from + 1; --to) {
+      float t = 0, normal[3];
+      int visited = 0;
+      if (dtStatusSucceed(query.raycast(refs[from], &points[from * 3], &points[to * 3], &filter, &t, normal, nullptr,
+                                        &visited, 0)) &&
+          t == FLT_MAX)
+        break;
+    }
+    rcVcopy(&points[kept * 3], &points[to * 3]);
+    refs[kept++] = refs[to];
+    from = to;
+  }
+  return std::min(kept, count);
 }
 
 }  // namespace
@@ -227,12 +403,13 @@ bool NearestPolygon(const dtNavMeshQuery& query, const dtQueryFilter& filter, co
 NavPath NavGraph::FindPath(Vec3 start, Vec3 end) {
   EnsureScanned();
   NavPath result;
-  if (!_mesh) {
+  const Mesh* mesh = Searchable();
+  if (!mesh) {
     result.error = true;
     return result;
   }
-  const dtNavMeshQuery& query = *_mesh->query;
-  const dtQueryFilter& filter = _mesh->filter;
+  const dtNavMeshQuery& query = *mesh->query;
+  const dtQueryFilter& filter = mesh->filter;
   const float startPos[3] = {start.x, groundHeight, start.z};
   const float endPos[3] = {end.x, groundHeight, end.z};
   dtPolyRef startRef = 0, endRef = 0;
@@ -245,25 +422,42 @@ NavPath NavGraph::FindPath(Vec3 start, Vec3 end) {
 
   dtPolyRef corridor[kMaxPathPolygons];
   int corridorSize = 0;
-  const dtStatus search = query.findPath(startRef, endRef, startOnGraph, endOnGraph, &filter, corridor, &corridorSize,
-                                         kMaxPathPolygons);
+  const dtStatus search =
+      query.findPath(startRef, endRef, startOnGraph, endOnGraph, &filter, corridor, &corridorSize, kMaxPathPolygons);
   if (dtStatusFailed(search) || corridorSize == 0) {
     result.error = true;
     return result;
   }
-  if (corridor[corridorSize - 1] != endRef) {
-    // The end's polygon is cut off: stop at the point of the last polygon nearest the end.
+  const bool cutOff = corridor[corridorSize - 1] != endRef;
+  if (cutOff) {
+    // The end's polygon is cut off: stop at the point of the last polygon nearest the end. The
+    // search ends in the polygon it entered nearest the end, which need not hold the nearest
+    // reachable point (a wall's side split among tiles is several polygons), so the nearest
+    // point of every polygon reachable from the start is looked for, and the path goes there.
     query.closestPointOnPoly(corridor[corridorSize - 1], endPos, endOnGraph, nullptr);
+    const Vec2 span = groundMax - groundMin;
+    dtPolyRef nearestRef = 0;
+    if (NearestReachablePoint(query, filter, startRef, startOnGraph, glm::length(span), endPos, nearestRef,
+                              endOnGraph)) {
+      if (dtStatusFailed(query.findPath(startRef, nearestRef, startOnGraph, endOnGraph, &filter, corridor,
+                                        &corridorSize, kMaxPathPolygons)) ||
+          corridorSize == 0) {
+        result.error = true;
+        return result;
+      }
+    }
   }
 
   float straight[kMaxStraightPoints * 3];
+  dtPolyRef straightRefs[kMaxStraightPoints];
   int straightCount = 0;
-  const dtStatus status = query.findStraightPath(startOnGraph, endOnGraph, corridor, corridorSize, straight, nullptr, nullptr,
-                                                 &straightCount, kMaxStraightPoints);
+  const dtStatus status = query.findStraightPath(startOnGraph, endOnGraph, corridor, corridorSize, straight, nullptr,
+                                                 straightRefs, &straightCount, kMaxStraightPoints);
   if (dtStatusFailed(status) || straightCount == 0) {
     result.error = true;
     return result;
   }
+  straightCount = DropSkippablePoints(query, filter, straight, straightRefs, straightCount);
 
   result.vectorPath.reserve(static_cast<size_t>(straightCount) + 1);
   result.vectorPath.push_back(start);
@@ -274,20 +468,25 @@ NavPath NavGraph::FindPath(Vec3 start, Vec3 end) {
     result.vectorPath.push_back(point);
   }
   if (result.vectorPath.size() == 1) result.vectorPath.push_back(result.vectorPath.front());
-  result.partial = dtStatusDetail(search, DT_PARTIAL_RESULT) || corridor[corridorSize - 1] != endRef ||
+  result.partial = dtStatusDetail(search, DT_PARTIAL_RESULT) || cutOff ||
                    DistanceXZ(result.vectorPath.back(), end) > 0.5f * cellSize;
   return result;
 }
 
 bool NavGraph::IsWalkable(Vec3 point) {
   EnsureScanned();
-  if (!_mesh) return false;
+  const Mesh* mesh = Searchable();
+  if (!mesh) return false;
   const float pos[3] = {point.x, groundHeight, point.z};
   const float near[3] = {cellSize * 0.5f, agentHeight, cellSize * 0.5f};
   dtPolyRef ref = 0;
   float nearest[3];
   bool over = false;
-  return dtStatusSucceed(_mesh->query->findNearestPoly(pos, near, &_mesh->filter, &ref, nearest, &over)) && ref && over;
+  if (!dtStatusSucceed(mesh->query->findNearestPoly(pos, near, &mesh->filter, &ref, nearest, &over)) || !ref)
+    return false;
+  // Neighbouring tiles place their shared edge each from its own corner, so the two copies of it
+  // can lie a rounding error apart, and a point right on it is over neither polygon.
+  return over || DistanceXZ(Vec3(nearest[0], 0, nearest[2]), Vec3(pos[0], 0, pos[2])) < kSeamTolerance;
 }
 
 std::vector<NavGraph*>& NavGraph::Registered() {

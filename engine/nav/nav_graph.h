@@ -3,9 +3,12 @@
 // centre keeps the agent clear of every obstacle. Built by Recast (heightfield, regions,
 // contours, polygon mesh) and searched by Detour (polygon corridor, then its straight path).
 //
-// The graph is a snapshot: Scan() rebuilds it from where the colliders stand now; moving an
-// obstacle changes nothing until the next scan. An enabled graph with scanOnStart scans itself
-// on its first frame, and one that was never scanned scans on its first search.
+// The graph is a snapshot: Scan() brings it up to where the colliders stand now; moving an
+// obstacle changes nothing until the next scan. A scan is incremental: the lot is a grid of
+// cells in square tiles, each collider's blocked cells are remembered, and a scan redoes only
+// the colliders that moved, came or went, and rebuilds only the tiles whose cells they touched,
+// so fixed obstacles are laid down once and a car's move costs about its own footprint. An enabled graph with
+// scanOnStart scans itself on its first frame, and one that was never scanned scans on its first search.
 //
 // What counts as an obstacle: an enabled collider on an active object, on a layer of
 // obstacleMask, whose bounds reach into the agent's height band above the ground (from just
@@ -32,13 +35,16 @@ class NavGraph : public Component {
   // Editor-set settings.
   Vec2 groundMin{-3.5f, -4};  // (x, z) corner of the walkable rectangle
   Vec2 groundMax{3.5f, 4};
-  float groundHeight = 0;     // y of the ground plane
+  float groundHeight = 0;  // y of the ground plane
   // Side of one grid cell: obstacle borders and path corners are placed to within half of it.
   float cellSize = 0.075f;
   float agentRadius = 0.5f;
   float agentHeight = 2;
   uint32_t obstacleMask = kAllLayers;
   bool scanOnStart = true;
+  // Off: every scan rebuilds the whole graph as one piece, from scratch (kept to measure and
+  // check the incremental scan against).
+  bool incremental = true;
 
   NavGraph();
   ~NavGraph() override;
@@ -69,12 +75,18 @@ class NavGraph : public Component {
 
  private:
   struct Mesh;
+  struct Tiles;
   // Every awake graph of every world, in the order they woke: a car's move rescans them, and a
   // search of the whole scene per move would cost more than the graphs themselves.
   static std::vector<NavGraph*>& Registered();
   void EnsureScanned();
+  bool ScanWhole(std::span<Collider* const> ignored);
+  bool ScanIncrementally(std::span<Collider* const> ignored);
+  const Mesh* Searchable() const;
 
   std::unique_ptr<Mesh> _mesh;
+  std::unique_ptr<Tiles> _tiles;
+  bool _searchable = false;
   bool _scanned = false;
 };
 

@@ -13,7 +13,8 @@ const NavPath& Seeker::StartPath(Vec3 start, Vec3 end, NavGraph* graph) {
   if (graph) {
     _latest = graph->FindPath(start, end);
   } else {
-    Logger::Warning(fmt::format("Seeker on '{}': no enabled NavGraph in the scene, so no path", GetSceneObject().Name()));
+    Logger::Warning(
+        fmt::format("Seeker on '{}': no enabled NavGraph in the scene, so no path", GetSceneObject().Name()));
     _latest = NavPath{};
     _latest->error = true;
   }
