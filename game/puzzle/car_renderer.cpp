@@ -4,6 +4,9 @@
 #include "engine/rx/observable.h"
 #include "game/puzzle/parking_no.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Velmora::Main {
 
 void CarRenderer::OnInitialize() {
@@ -22,7 +25,21 @@ void CarRenderer::OnValidateCore() {
 }
 
 void CarRenderer::LateUpdate() {
-  if (engine::WorldText* label = _numberLabel.Get()) label->GetTransform().SetEulerAngles(LabelEulerAngles);
+  engine::WorldText* label = _numberLabel.Get();
+  if (!label) return;
+  engine::Transform& t = label->GetTransform();
+  t.SetEulerAngles(LabelEulerAngles);
+  // On a ramp the car leans and a flat label would sink into the roof on its uphill side (the
+  // second character of "C1" gone): lift it by as much as the roof rises under its far corner.
+  if (!_labelRest) _labelRest = t.LocalPosition();
+  t.SetLocalPosition(*_labelRest);
+  const engine::Transform* holder = t.Parent();
+  if (!holder) return;
+  const float lean = std::abs(glm::dot(holder->Rotation() * engine::kUp, engine::kUp));
+  const float steepest = std::cos(glm::radians(kMostLeanLifted));
+  const float tangent = std::sqrt(1 - std::pow(std::max(lean, steepest), 2.0f)) / std::max(lean, steepest);
+  const float reach = 0.5f * glm::length(engine::Vec2(label->PreferredWidth(), label->PreferredHeight()));
+  t.SetPosition(t.Position() + engine::kUp * (reach * tangent));
 }
 
 void CarRenderer::SetOutlineOn(bool on) {
