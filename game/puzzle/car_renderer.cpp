@@ -4,8 +4,8 @@
 #include "engine/rx/observable.h"
 #include "game/puzzle/parking_no.h"
 
-#include <algorithm>
 #include <cmath>
+#include <glm/gtx/quaternion.hpp>
 
 namespace Velmora::Main {
 
@@ -29,17 +29,16 @@ void CarRenderer::LateUpdate() {
   if (!label) return;
   engine::Transform& t = label->GetTransform();
   t.SetEulerAngles(LabelEulerAngles);
-  // On a ramp the car leans and a flat label would sink into the roof on its uphill side (the
-  // second character of "C1" gone): lift it by as much as the roof rises under its far corner.
-  if (!_labelRest) _labelRest = t.LocalPosition();
-  t.SetLocalPosition(*_labelRest);
+  // On a ramp the car leans, and a label kept level would cut into the leaning plate, the far
+  // half of "C1" sunk under it. Tipped by the lean alone (never turned about the vertical) it
+  // lies on the plate and still reads the same way from above. Past kMostLeanFollowed, on the
+  // sides and top of a loop, it stays level.
   const engine::Transform* holder = t.Parent();
   if (!holder) return;
-  const float lean = std::abs(glm::dot(holder->Rotation() * engine::kUp, engine::kUp));
-  const float steepest = std::cos(glm::radians(kMostLeanLifted));
-  const float tangent = std::sqrt(1 - std::pow(std::max(lean, steepest), 2.0f)) / std::max(lean, steepest);
-  const float reach = 0.5f * glm::length(engine::Vec2(label->PreferredWidth(), label->PreferredHeight()));
-  t.SetPosition(t.Position() + engine::kUp * (reach * tangent));
+  const engine::Vec3 up = holder->Rotation() * engine::kUp;
+  const float lean = glm::dot(up, engine::kUp);
+  if (lean < 0.9999f && lean >= std::cos(glm::radians(kMostLeanFollowed)))
+    t.SetRotation(glm::rotation(engine::kUp, glm::normalize(up)) * t.Rotation());
 }
 
 void CarRenderer::SetOutlineOn(bool on) {

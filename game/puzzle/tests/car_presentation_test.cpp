@@ -188,28 +188,35 @@ TEST_F(CarPresentationTest, TheLabelStaysFlatWhileTheCarTurnsAndReverses) {
   EXPECT_NEAR(transform.EulerAngles().y, 170.0f, 0.01f) << "the car did turn";
 }
 
-TEST_F(CarPresentationTest, OnARampTheFlatLabelStaysClearOfTheLeaningRoof) {
+TEST_F(CarPresentationTest, OnARampTheLabelLiesOnThePlateAndReadsTheSameWayFromAbove) {
   TestCar car = Car(ParkingNo::C1);
   car.label->text = "C1";
   car.label->size = 0.4f;
   Transform& transform = car.core->GetTransform();
   const Vec3 rest(0, 0.8f, 0);  // the label's place on the roof, in the car's frame
-  // Pitched up a ramp, rolled on a banked one, and level again.
-  for (Vec3 pose : {Vec3(-25, 30, 0), Vec3(0, 0, 20), Vec3(0, 90, 0)}) {
+  // Pitched up a ramp, rolled on a banked one, level, and upside down at the top of a loop.
+  for (Vec3 pose : {Vec3(-25, 30, 0), Vec3(0, 0, 20), Vec3(0, 90, 0), Vec3(0, 0, 180)}) {
     SCOPED_TRACE(::testing::PrintToString(pose));
     transform.SetEulerAngles(pose);
     runner.RunFrames(1);
     const Transform& label = car.label->GetTransform();
     const Vec3 roof = transform.TransformPoint(rest), up = transform.Rotation() * kUp;
+    const bool leaning = std::abs(up.y) < 0.999f && up.y > 0;
     float lowest = 1e9f;
     for (float x : {-0.5f, 0.5f})
       for (float y : {-0.5f, 0.5f}) {
         Vec3 corner = label.TransformPoint(Vec3(x * car.label->PreferredWidth(), y * car.label->PreferredHeight(), 0));
         lowest = std::min(lowest, glm::dot(corner - roof, up));
       }
-    EXPECT_GE(lowest, -1e-4f) << "a corner of the label sinks into the roof";
-    if (pose == Vec3(0, 90, 0)) {
-      EXPECT_NEAR(glm::distance(label.Position(), roof), 0, 1e-4f) << "no lift when level";
+    if (up.y > 0) {
+      EXPECT_GE(lowest, -1e-4f) << "a corner of the label sinks into the roof";
+    }
+    // Its reading direction, seen from above, is the level label's (world x) within a few degrees.
+    Vec3 reading = label.Rotation() * kRight;
+    EXPECT_GT(glm::normalize(Vec3(reading.x, 0, reading.z)).x, std::cos(glm::radians(5.0f)));
+    if (!leaning) {
+      EXPECT_NEAR(std::abs(glm::dot(label.Rotation(), EulerToQuat(CarRenderer::LabelEulerAngles))), 1.0f, 1e-5f)
+          << "level as ever off the ramps";
     }
   }
 }
