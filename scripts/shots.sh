@@ -14,7 +14,7 @@ SDL_VIDEO_WINDOW_POS=0,0 $ROOT/build/release/velmora --width $W --height $H > $H
 PID=$!
 sleep 1.5
 WID=$(xdotool search --pid $PID | tail -1)
-xdotool windowsize $WID $W $H; sleep 0.5
+xdotool windowmove $WID 0 0; xdotool windowsize $WID $W $H; sleep 0.5  # at 0,0: a tall window placed centred would be cut off
 if [ "$LEVEL" -gt 0 ]; then xdotool mousemove --window $WID $((W/2)) $((H*80/100)) click 1; sleep 2.2; fi
 shift 5
 first=1

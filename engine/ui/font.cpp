@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -43,12 +44,30 @@ struct Font::Impl {
   std::array<bool, 128> asciiKnown{};
   std::unordered_map<uint32_t, GlyphMetrics> others;
   std::unordered_map<uint64_t, int> kerning;
+  // Serves the characters this font has no glyph for; not owned.
+  const Font* fallback = nullptr;
 
   GlyphMetrics Read(uint32_t codepoint) const {
     GlyphMetrics m;
     m.glyphIndex = file->GlyphFor(codepoint);
+    if (m.glyphIndex == 0 && fallback && fallback->HasGlyph(codepoint)) return FromFallback(fallback->Glyph(codepoint));
     file->HorizontalMetrics(m.glyphIndex, &m.advance, &m.leftBearing);
     if (!stbtt_GetGlyphBox(&info, m.glyphIndex, &m.x0, &m.y0, &m.x1, &m.y1)) m.x0 = m.y0 = m.x1 = m.y1 = 0;
+    return m;
+  }
+
+  // The fallback's metrics restated in this font's units, so an em of either is the same size.
+  GlyphMetrics FromFallback(const GlyphMetrics& theirs) const {
+    const double ratio = static_cast<double>(unitsPerEm) / static_cast<double>(fallback->UnitsPerEm());
+    auto mine = [ratio](int units) { return static_cast<int>(std::lround(units * ratio)); };
+    GlyphMetrics m = theirs;
+    m.advance = mine(theirs.advance);
+    m.leftBearing = mine(theirs.leftBearing);
+    m.x0 = mine(theirs.x0);
+    m.y0 = mine(theirs.y0);
+    m.x1 = mine(theirs.x1);
+    m.y1 = mine(theirs.y1);
+    m.fromFallback = true;
     return m;
   }
 };
@@ -96,20 +115,34 @@ const Font& Font::LoadOrDefault(const std::string& path, FontStyle style) {
 const Font& Font::Default(FontStyle style) {
   static std::map<FontStyle, std::unique_ptr<Font>> loaded;
   static const Font* regular = nullptr;
+  static std::unique_ptr<Font> fallback = [] {
+    std::unique_ptr<Font> font;
+    if (!std::filesystem::exists(VELMORA_FALLBACK_FONT_FILE)) return font;
+    try {
+      font = Load(VELMORA_FALLBACK_FONT_FILE);
+    } catch (const std::runtime_error& error) {
+      Logger::Warning(std::string(error.what()) + "; characters the game's font lacks show as '?'");
+    }
+    return font;
+  }();
+  auto withFallback = [](std::unique_ptr<Font> font) {
+    if (font) font->_impl->fallback = fallback.get();
+    return font;
+  };
   if (!regular) {
-    loaded[FontStyle::Normal] = Load(VELMORA_FONT_FILE);
+    loaded[FontStyle::Normal] = withFallback(Load(VELMORA_FONT_FILE));
     regular = loaded[FontStyle::Normal].get();
   }
   if (style == FontStyle::Normal) return *regular;
   if (auto it = loaded.find(style); it != loaded.end()) return it->second ? *it->second : *regular;
-  // DejaVuSans.ttf -> DejaVuSans-Bold.ttf, -Oblique.ttf, -BoldOblique.ttf
+  // Name.ttf -> Name-Bold.ttf, -Oblique.ttf, -BoldOblique.ttf
   const char* suffix = style == FontStyle::Bold ? "-Bold" : style == FontStyle::Italic ? "-Oblique" : "-BoldOblique";
   std::filesystem::path base(VELMORA_FONT_FILE);
   std::filesystem::path sibling = base.parent_path() / (base.stem().string() + suffix + base.extension().string());
   std::unique_ptr<Font> font;
   if (std::filesystem::exists(sibling)) {
     try {
-      font = Load(sibling.string());
+      font = withFallback(Load(sibling.string()));
     } catch (const std::runtime_error& error) {
       Logger::Warning(std::string(error.what()) + "; the regular face stands in");
       font = nullptr;
@@ -150,8 +183,10 @@ int Font::Kerning(uint32_t left, uint32_t right) const {
   uint64_t key = (static_cast<uint64_t>(left) << 32) | right;
   auto it = impl.kerning.find(key);
   if (it != impl.kerning.end()) return it->second;
-  int a = Glyph(left).glyphIndex, b = Glyph(right).glyphIndex;
-  int kern = (a && b) ? impl.file->Kerning(a, b) : 0;
+  const GlyphMetrics &a = Glyph(left), &b = Glyph(right);
+  // Pairs are listed by this font's glyph indices; a fallback glyph has no pairs here.
+  bool own = a.glyphIndex && b.glyphIndex && !a.fromFallback && !b.fromFallback;
+  int kern = own ? impl.file->Kerning(a.glyphIndex, b.glyphIndex) : 0;
   impl.kerning.emplace(key, kern);
   return kern;
 }
@@ -230,8 +265,11 @@ FontAtlas Font::BakeAtlas(float pixelSize, const std::vector<uint32_t>& codepoin
   for (uint32_t cp : wanted) {
     const GlyphMetrics& metrics = Glyph(cp);
     if (metrics.glyphIndex == 0) continue;
+    // A fallback glyph is drawn by its own font at the same em.
+    const stbtt_fontinfo* face = metrics.fromFallback ? &_impl->fallback->_impl->info : &_impl->info;
+    const float faceScale = metrics.fromFallback ? _impl->fallback->ScaleForSize(pixelSize) : scale;
     int x0, y0, x1, y1;
-    stbtt_GetGlyphBitmapBox(&_impl->info, metrics.glyphIndex, scale, scale, &x0, &y0, &x1, &y1);
+    stbtt_GetGlyphBitmapBox(face, metrics.glyphIndex, faceScale, faceScale, &x0, &y0, &x1, &y1);
     int w = x1 - x0, h = y1 - y0;
     if (w < 0 || h < 0) {
       atlas.complete = false;  // an inside-out box: nothing sensible to draw
@@ -248,9 +286,8 @@ FontAtlas Font::BakeAtlas(float pixelSize, const std::vector<uint32_t>& codepoin
     }
     if (w > 0 && h > 0)
       stbtt_MakeGlyphBitmap(
-          &_impl->info,
-          &atlas.pixels[static_cast<size_t>(penY) * static_cast<size_t>(atlas.width) + static_cast<size_t>(penX)], w, h,
-          atlas.width, scale, scale, metrics.glyphIndex);
+          face, &atlas.pixels[static_cast<size_t>(penY) * static_cast<size_t>(atlas.width) + static_cast<size_t>(penX)],
+          w, h, atlas.width, faceScale, faceScale, metrics.glyphIndex);
     atlas.glyphs.push_back({cp, penX, penY, w, h, static_cast<float>(x0), static_cast<float>(y0),
                             static_cast<float>(metrics.advance) * scale});
     penX += w + padding;

@@ -7,8 +7,10 @@
 // size in whatever unit the caller draws in (canvas units for UI text, world units for labels in
 // the scene); ScaleForSize converts font units to that unit.
 //
-// The default font is VELMORA_FONT_FILE (DejaVu Sans); its bold / oblique siblings in the same
-// folder serve the other styles when they exist, otherwise the regular face stands in.
+// The default font is VELMORA_FONT_FILE (the bundled Lato Bold, chosen for its even letter spacing
+// at label sizes); its bold / oblique siblings in the same folder serve the other styles when they
+// exist, otherwise the regular face stands in. Characters it lacks (the check mark) come from
+// VELMORA_FALLBACK_FONT_FILE when that is installed.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,9 @@ struct GlyphMetrics {
   int advance = 0;     // font units
   int leftBearing = 0;
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // ink box, font units, y up from the baseline
+  // The glyph is the fallback font's (glyphIndex is then its index there); the numbers above are
+  // still in this font's units.
+  bool fromFallback = false;
 };
 
 // One glyph in an atlas bitmap.

@@ -4,6 +4,9 @@
 #include "engine/rx/observable.h"
 #include "game/puzzle/parking_no.h"
 
+#include <cmath>
+#include <glm/gtx/quaternion.hpp>
+
 namespace Velmora::Main {
 
 void CarRenderer::OnInitialize() {
@@ -22,7 +25,20 @@ void CarRenderer::OnValidateCore() {
 }
 
 void CarRenderer::LateUpdate() {
-  if (engine::WorldText* label = _numberLabel.Get()) label->GetTransform().SetEulerAngles(LabelEulerAngles);
+  engine::WorldText* label = _numberLabel.Get();
+  if (!label) return;
+  engine::Transform& t = label->GetTransform();
+  t.SetEulerAngles(LabelEulerAngles);
+  // On a ramp the car leans, and a label kept level would cut into the leaning plate, the far
+  // half of "C1" sunk under it. Tipped by the lean alone (never turned about the vertical) it
+  // lies on the plate and still reads the same way from above. Past kMostLeanFollowed, on the
+  // sides and top of a loop, it stays level.
+  const engine::Transform* holder = t.Parent();
+  if (!holder) return;
+  const engine::Vec3 up = holder->Rotation() * engine::kUp;
+  const float lean = glm::dot(up, engine::kUp);
+  if (lean < 0.9999f && lean >= std::cos(glm::radians(kMostLeanFollowed)))
+    t.SetRotation(glm::rotation(engine::kUp, glm::normalize(up)) * t.Rotation());
 }
 
 void CarRenderer::SetOutlineOn(bool on) {

@@ -1,7 +1,8 @@
 // Shows a car's state and never changes it: the car's number on its roof, the number's colour
 // and the state mesh's material (here the roof plate) by whether the car stands in its own
 // space, with an optional home marker shown alongside, and the outline while the car is selected. The roof label is
-// kept flat, reading from above whatever the car's heading.
+// kept flat, reading from above whatever the car's heading; on a ramp it tips with the car's
+// lean onto the plate.
 #pragma once
 
 #include "engine/fx/mesh_renderer.h"
@@ -27,8 +28,11 @@ class CarRenderer : public BaseCarComponent {
   // Shown while the car stands in its own space, hidden otherwise (optional).
   void SetHomeMarker(engine::SceneObject* marker) { _homeMarker = engine::Ref<engine::SceneObject>(marker); }
 
-  // The label's world rotation: lying flat, read from above.
+  // The label's world rotation on a level car: lying flat, read from above.
   static constexpr engine::Vec3 LabelEulerAngles{90, 0, 0};
+  // Up to this lean (degrees) the label tips with the car onto its plate; beyond it (the sides
+  // and top of a loop) it stays level.
+  static constexpr float kMostLeanFollowed = 60;
 
   void OnValidateCore() override;
 

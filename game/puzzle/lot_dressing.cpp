@@ -175,70 +175,82 @@ std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescripti
   return mesh.Build();
 }
 
-std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool withRails,
+std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool ramp,
                                                         const LotLook& look) {
   const LotLook::Lot& lot = look.lot;
   MeshBuilder mesh;
   const float length = path.PathLength();
   const int steps = std::max(2, static_cast<int>(std::ceil(length / 0.12f)));
   struct Frame {
-    Vec3 p, right, up;
+    Vec3 p, right, up, forward;
   };
   std::vector<Frame> frames;
   for (int i = 0; i <= steps; ++i) {
     float at = length * static_cast<float>(i) / static_cast<float>(steps);
     engine::Quat q = path.EvaluateOrientation(at, engine::PathUnits::Distance);
-    frames.push_back({path.EvaluatePosition(at, engine::PathUnits::Distance), q * engine::kRight, q * engine::kUp});
+    frames.push_back({path.EvaluatePosition(at, engine::PathUnits::Distance), q * engine::kRight, q * engine::kUp,
+                      q * engine::kForward});
   }
+  const float half = 0.6f;  // half the road's width
   // A band from `from` to `to` across the road (in units of the half width), `lift` over the
-  // surface; both faces, since a loop shows the road's underside at its top.
+  // surface, facing the driving side.
   auto band = [&](float from, float to, float lift, Vec4 paint) {
-    const float half = 0.6f;
-    for (int side = 0; side < 2; ++side) {
-      uint32_t previous[2] = {0, 0};
-      for (size_t i = 0; i < frames.size(); ++i) {
-        const Frame& f = frames[i];
-        Vec3 n = side == 0 ? f.up : -f.up;
-        Vec3 base = f.p + f.up * (side == 0 ? lift : lift - 0.004f);
-        uint32_t a = mesh.Vertex(base + f.right * (from * half), n, paint);
-        uint32_t b = mesh.Vertex(base + f.right * (to * half), n, paint);
-        if (i > 0) {
-          // Counter-clockwise seen from the side the normal points to.
-          if (side == 0) {
-            mesh.Triangle(previous[0], a, b);
-            mesh.Triangle(previous[0], b, previous[1]);
-          } else {
-            mesh.Triangle(previous[0], b, a);
-            mesh.Triangle(previous[0], previous[1], b);
-          }
-        }
-        previous[0] = a;
-        previous[1] = b;
+    uint32_t previous[2] = {0, 0};
+    for (size_t i = 0; i < frames.size(); ++i) {
+      const Frame& f = frames[i];
+      Vec3 base = f.p + f.up * lift;
+      uint32_t a = mesh.Vertex(base + f.right * (from * half), f.up, paint);
+      uint32_t b = mesh.Vertex(base + f.right * (to * half), f.up, paint);
+      if (i > 0) {
+        // Counter-clockwise seen from the side the normal points to.
+        mesh.Triangle(previous[0], a, b);
+        mesh.Triangle(previous[0], b, previous[1]);
       }
+      previous[0] = a;
+      previous[1] = b;
     }
   };
   band(-1, 1, -0.012f, MeshBuilder::Paint(lot.road));
   band(-0.93f, -0.86f, -0.008f, MeshBuilder::Paint(lot.roadEdge));
   band(0.86f, 0.93f, -0.008f, MeshBuilder::Paint(lot.roadEdge));
-  if (withRails) {
-    // Low walls along both edges, standing on the surface.
-    const Vec4 rail = MeshBuilder::Paint(lot.rail);
+  if (!ramp) return mesh.Build();
+
+  // The ramp in blocks along its length: kerbed walls striped like a race track's, with a cap so
+  // they outline the ramp from above, and a deck of bare concrete in two tones, so the top of a
+  // loop seen from above reads as a curved deck over the lot rather than a dark drum. The deck is
+  // thick enough to hide the ends of a straight car riding the inside of the loop, which stand
+  // out past the curve.
+  const float blockLength = 0.36f, deck = 0.32f;
+  const Vec4 concrete = MeshBuilder::Paint(lot.rampUnderside),
+             rib = MeshBuilder::Paint(Vec4(Vec3(lot.rampUnderside) * 0.86f, 1));
+  for (size_t i = 1; i < frames.size(); ++i) {
+    const Frame &a = frames[i - 1], &b = frames[i];
+    const bool stripe = static_cast<int>(length * static_cast<float>(i) / static_cast<float>(steps) / blockLength) % 2;
+    // Out to the walls' outer faces.
+    auto under = [&](const Frame& f, float across) { return f.p + f.right * (across * 0.7f) - f.up * deck; };
+    mesh.Polygon({under(a, -1), under(b, -1), under(b, 1), under(a, 1)}, stripe ? rib : concrete, false, -a.up);
+    const Vec4 paint = MeshBuilder::Paint(stripe ? lot.railStripe : lot.rail);
     for (float edge : {-1.0f, 1.0f}) {
-      uint32_t previous[2] = {0, 0};
-      for (size_t i = 0; i < frames.size(); ++i) {
-        const Frame& f = frames[i];
-        Vec3 foot = f.p + f.right * (edge * 0.62f) - f.up * 0.012f;
-        uint32_t a = mesh.Vertex(foot, f.right * edge, rail),
-                 b = mesh.Vertex(foot + f.up * 0.16f, f.right * edge, rail);
-        if (i > 0) {
-          mesh.Triangle(previous[0], a, b);
-          mesh.Triangle(previous[0], b, previous[1]);
-          mesh.Triangle(previous[0], b, a);
-          mesh.Triangle(previous[0], previous[1], b);
-        }
-        previous[0] = a;
-        previous[1] = b;
-      }
+      auto point = [&](const Frame& f, float across, float height) {
+        return f.p + f.right * (edge * across) + f.up * (height - 0.012f);
+      };
+      const float inner = 0.62f, outer = 0.7f, height = 0.2f;
+      mesh.Polygon({point(a, inner, 0), point(b, inner, 0), point(b, inner, height), point(a, inner, height)}, paint,
+                   false, -a.right * edge);
+      mesh.Polygon({point(a, outer, -deck), point(b, outer, -deck), point(b, outer, height), point(a, outer, height)},
+                   paint, false, a.right * edge);
+      mesh.Polygon({point(a, inner, height), point(b, inner, height), point(b, outer, height), point(a, outer, height)},
+                   paint, false, a.up);
+    }
+  }
+  // Chevrons painted on the deck, pointing the way the cars go.
+  const Vec4 arrow = MeshBuilder::Paint(lot.roadEdge);
+  for (float at = 0.8f; at < length - 0.5f; at += 1.2f) {
+    const Frame& f = frames[static_cast<size_t>(std::lround(at / length * static_cast<float>(steps)))];
+    const Vec3 lift = f.up * -0.006f, tip = f.p + f.forward * 0.16f + lift;
+    for (float side : {-1.0f, 1.0f}) {
+      const Vec3 end = f.p + f.right * (side * 0.32f) - f.forward * 0.12f + lift, thick = f.forward * 0.11f;
+      mesh.Polygon({end - thick, tip - thick, tip, end}, arrow, false, f.up);
     }
   }
   return mesh.Build();

@@ -1,6 +1,7 @@
 // The lot's surroundings and surfaces, built from the stage description and the look asset:
 // asphalt with kerbs (open where roads cross them), grass and trees round it, road surfaces as
-// smooth strips along their paths (loop roads with rails, so they read as ramps), and the
+// smooth strips along their paths (loop roads as ramps: a concrete underside, striped kerb walls
+// and direction chevrons), and the
 // places where bay numbers are painted. Deterministic: the same stage gives the same meshes.
 #pragma once
 
@@ -35,9 +36,9 @@ inline constexpr engine::Vec2 kBayNumberSize{0.5f, 0.34f};
 std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescription& stage,
                                                             const std::vector<const engine::SmoothPath*>& roads,
                                                             const LotLook& look);
-// The surface of one road along its path, in the path's world frame.
-std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool withRails,
-                                                        const LotLook& look);
+// The surface of one road along its path, in the path's world frame; a `ramp` (a loop road) gets
+// its underside, walls and chevrons.
+std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool ramp, const LotLook& look);
 // The look of an obstacle ("planter": a hedge in a stone trough, "cone", "block"), unit-sized.
 std::shared_ptr<const engine::MeshData> ObstacleMesh(const std::string& look, engine::Vec3 size, const LotLook& colors);
 

@@ -87,6 +87,8 @@ LotLook LotLook::FromJson(engine::JsonReader& json) {
   l.road = paint("road");
   l.roadEdge = paint("roadEdge");
   l.rail = paint("rail");
+  l.railStripe = paint("railStripe");
+  l.rampUnderside = paint("rampUnderside");
   l.cone = paint("cone");
   l.coneStripe = paint("coneStripe");
   l.block = paint("block");

@@ -41,7 +41,7 @@ struct LotLook {
   } cars;
   struct Lot {
     engine::Vec4 asphalt, paint, kerb, grass, grassDark, hedge, hedgeTop, planterStone, trunk, leaves, leavesLight;
-    engine::Vec4 road, roadEdge, rail, cone, coneStripe, block;
+    engine::Vec4 road, roadEdge, rail, railStripe, rampUnderside, cone, coneStripe, block;
     float shadow = 0.4f;  // opacity of the soft shadow under a car
   } lot;
 

@@ -4,6 +4,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/ui/world_text.h"
 #include "game/puzzle/car_core.h"
+#include "game/puzzle/game_layers.h"
 #include "game/puzzle/parking_space.h"
 #include "game/puzzle/road.h"
 
@@ -44,6 +45,10 @@ std::vector<Vec3> LotFraming::PointsToShow(Main::Stage& stage) {
     if (engine::SceneObject* number = space->GetSceneObject().FindChild("Painted Number"))
       AddBox(points, number->GetTransform(), Vec3(0), {0.55f, 0.4f, 0.02f});
   }
+  // Cones, planters and blocks: a cone showing under a button reads as a thing to tap.
+  for (engine::BoxCollider* box : root.GetComponentsInChildren<engine::BoxCollider>())
+    if (box->GetSceneObject().Layer() == Main::kObstacleLayer && box->GetSceneObject().Name() == "Obstacle")
+      AddBox(points, box->GetTransform(), box->center, box->size);
   for (Main::Road* road : root.GetComponentsInChildren<Main::Road>()) {
     engine::SmoothPath* path = road->Path();
     if (!path) path = road->GetSceneObject().GetComponent<engine::SmoothPath>();

@@ -1,6 +1,6 @@
 // Keeps the whole lot in view: whenever a new stage appears or the screen changes shape, the
-// camera (its tilt and field of view kept) moves so that every car, road end, space and painted
-// bay number projects inside the part of the screen the header and the bottom buttons leave
+// camera (its tilt and field of view kept) moves so that every car, road end, space, painted bay
+// number and obstacle projects inside the part of the screen the header and the bottom buttons leave
 // free, as close as that allows, centred in it. Works for any portrait or landscape shape.
 #pragma once
 

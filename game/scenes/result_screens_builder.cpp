@@ -1,12 +1,13 @@
 #include "game/scenes/result_screens_builder.h"
 
+#include "game/kit/color_contrast.h"
 #include "game/services/haptic_button.h"
 #include "game/services/haptic_manager.h"
 #include "game/services/sound_manager.h"
-#include "game/kit/color_contrast.h"
 
 #include "engine/ui/panel_group.h"
 #include "game/scenes/ui_builder.h"
+#include "game/ui/card_fitter.h"
 
 #include <memory>
 #include <string>
@@ -56,12 +57,18 @@ engine::Image& Decoration(engine::World& world, const std::string& name, engine:
   return image;
 }
 
+// The card's holder, which shrinks it to fit squat and landscape windows; the pop-in scales the
+// card inside it.
+constexpr const char* kCardPath = "Fit/Card";
+
 // A screen root (fading panel group and animator with popup states) with a dimmed backdrop and
 // a centred card carrying a coloured title band; returns the card.
 engine::SceneObject& DialogCard(engine::World& world, engine::SceneObject& screen, Vec2 size, const std::string& title,
                                 Vec4 titleColor) {
   Stretched(world, "Dim", screen).GetSceneObject().AddComponent<engine::Image>().color = Colors::kDim;
-  auto& card = Panel(world, "Card", screen, kCentre, size, {0, 0}, Colors::kCard).GetSceneObject();
+  auto& fit = Stretched(world, "Fit", screen).GetSceneObject();
+  auto& card = Panel(world, "Card", fit, kCentre, size, {0, 0}, Colors::kCard).GetSceneObject();
+  fit.AddComponent<Wirra::Game::CardFitter>().card = engine::Ref<engine::LayoutRect>(*engine::LayoutRect::Of(card));
   auto& band = Panel(world, "Title Band", card, {0.5f, 1}, {size.x, 170}, {0, -85}, titleColor);
   band.raycastTarget = false;
   Label(world, band.GetSceneObject(), title, 76, ColorContrast::ReadableOn(titleColor, Colors::kInk), "Title");
@@ -69,7 +76,7 @@ engine::SceneObject& DialogCard(engine::World& world, engine::SceneObject& scree
 }
 
 engine::SceneObject& PopupScreen(engine::World& world, const std::string& name, engine::SceneObject& parent) {
-  return ScreenRoot(world, name, parent, PopupScreenStates("Card", kPopSeconds));
+  return ScreenRoot(world, name, parent, PopupScreenStates(kCardPath, kPopSeconds));
 }
 
 // Two squares a quarter turn apart: an eight-pointed star without a picture.

@@ -139,12 +139,22 @@ void SoundDirector::ListenToScreens() {
   if (auto* pause = Wirra::Game::PauseCanvas::Instance(); pause && pause->_animator)
     Own(pause->_animator->OnPlay().Subscribe([this](const engine::AnimatorPlayed& p) {
       if (p.layer != 0) return;
-      if (p.state == "Show") engine::Audio::Of(GetWorld()).SetPaused(engine::AudioPause::Game, true);
-      if (p.state == "Hide") engine::Audio::Of(GetWorld()).SetPaused(engine::AudioPause::Game, false);
+      if (p.state != "Show" && p.state != "Hide") return;
+      _pauseDialogShown = p.state == "Show";
+      ApplyPause();
     }));
 }
 
+void SoundDirector::ApplyPause() {
+  // The pause dialog hides while settings opens over it; the game is still paused under both.
+  const bool paused = _pauseDialogShown || (_game && _game->IsPaused());
+  if (paused == _soundPaused) return;
+  _soundPaused = paused;
+  engine::Audio::Of(GetWorld()).SetPaused(engine::AudioPause::Game, paused);
+}
+
 void SoundDirector::LateUpdate() {
+  ApplyPause();
   Stage* stage = _game ? _game->CurrentStage() : nullptr;
   if (stage != _stage.Get()) ListenToStage(stage);
   // A car destroyed mid-drive (its stage went, on a retry or a quit) reports no end of move.

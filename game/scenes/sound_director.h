@@ -14,8 +14,9 @@
 //   any button clicked             "button"
 //   home and lot                   "music"              one calm loop
 //
-// The pause dialog holds the sound paused while it shows; the settings dialog's sound button
-// flips the player's sound switch.
+// The game's sound stays paused while the pause dialog shows and for as long as the game itself
+// is paused, so the settings or buy dialogs opened from a pause keep it quiet too; the settings
+// dialog's sound button flips the player's sound switch.
 #pragma once
 
 #include "engine/audio/audio.h"
@@ -61,6 +62,8 @@ class SoundDirector : public engine::Component {
   void ListenToCar(CarSound& sound);
   void StopEngine(CarSound& sound);
   void ForgetCars();
+  // Pauses or resumes the game's sound to match the pause dialog and the game's own pause.
+  void ApplyPause();
 
   std::map<std::string, engine::AudioClipPtr> _clips;
   engine::Ref<Stage> _stage;
@@ -68,6 +71,8 @@ class SoundDirector : public engine::Component {
   engine::DisposableBag _carSubscriptions;
   double _lastClink = -1;  // unscaled time of the last coin or fly-in clink
   int _clinksInARow = 0;
+  bool _pauseDialogShown = false;
+  bool _soundPaused = false;
 };
 
 }  // namespace Velmora::Main

@@ -2,6 +2,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/screen.h"
+#include "game/puzzle/car_core.h"
 #include "game/puzzle/game.h"
 #include "game/puzzle/tutorial.h"
 
@@ -32,44 +33,86 @@ void TutorialMessageUI::Update() {
   Place(*tutorial);
 }
 
-// What the bubble would hide at the top or at the bottom: the current target weighs more than all
-// the targets still to come, so the bubble never hides the thing to tap now and, where it can,
-// keeps clear of the next ones too.
-int TutorialMessageUI::Cost(const Tutorial& tutorial, bool atTop) {
-  engine::Camera* camera = engine::Camera::Main();
-  engine::SceneObject* holder = _bubble->GetSceneObject().Parent();
-  engine::LayoutRect* parent = holder ? engine::LayoutRect::Of(*holder) : nullptr;
-  if (!camera || !parent) return 0;
-  auto now = _bubble->GetWorldCorners();
-  auto area = parent->GetWorldCorners();
-  float scale = (now[2].y - now[0].y) / std::max(_bubble->SizeDelta().y, 1.0f);
-  float centre = atTop ? area[2].y + scale * _topOffset : area[0].y + scale * _bottomOffset;
-  float half = 0.5f * (now[2].y - now[0].y);
-  // The hand floats a little above its target: keep a margin of a twentieth of the screen.
-  float margin = 0.05f * static_cast<float>(engine::Screen::Height());
-  int cost = 0, weight = 100;
-  for (ISelectable* target : tutorial.RemainingTargets()) {
-    engine::Vec3 at = camera->WorldToScreenPoint(target->Position());
-    if (at.x >= now[0].x - margin && at.x <= now[2].x + margin && at.y >= centre - half - margin &&
-        at.y <= centre + half + margin)
-      cost += weight;
-    weight = 1;
+namespace {
+
+// The heights the bubble may take, evenly from the highest place to the lowest, each centred or
+// pushed to the left or the right edge (which frees the middle of a landscape window's lot).
+constexpr int kHeights = 9, kSlots = 3 * kHeights;
+constexpr float kSideMargin = 24;  // canvas units between a pushed bubble and the screen's edge
+// What hiding costs: the thing to tap now, a waiting car, a target still to come.
+constexpr int kHidesTarget = 1000, kHidesCar = 10, kHidesLaterTarget = 1;
+
+// A car's footprint on the screen (body and roof plate), in pixels: x0, y0, x1, y1.
+engine::Vec4 ScreenFootprint(const engine::Camera& camera, const CarCore& car) {
+  const engine::Transform& t = car.GetTransform();
+  engine::Vec2 lo(1e9f), hi(-1e9f);
+  for (int i = 0; i < 8; ++i) {
+    engine::Vec3 corner(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.8f : 0.0f, (i & 4 ? 0.5f : -0.5f) * car.Length());
+    engine::Vec3 at = camera.WorldToScreenPoint(t.TransformPoint(corner));
+    lo = glm::min(lo, engine::Vec2(at)), hi = glm::max(hi, engine::Vec2(at));
   }
+  return {lo.x, lo.y, hi.x, hi.y};
+}
+
+}  // namespace
+
+int TutorialMessageUI::Cost(const Tutorial& tutorial, engine::Vec2 centre, engine::Vec2 size) {
+  engine::Camera* camera = engine::Camera::Main();
+  if (!camera) return 0;
+  const float halfWidth = 0.5f * size.x, half = 0.5f * size.y;
+  const float left = centre.x - halfWidth, right = centre.x + halfWidth, bottom = centre.y - half,
+              top = centre.y + half;
+  // The hand floats a little above its target: keep a margin of a fourteenth of the screen.
+  const float margin = 0.07f * static_cast<float>(engine::Screen::Height());
+  auto hides = [&](engine::Vec3 at, float m) {
+    return at.x >= left - m && at.x <= right + m && at.y >= bottom - m && at.y <= top + m;
+  };
+  int cost = 0;
+  const std::vector<ISelectable*> targets = tutorial.RemainingTargets();
+  for (size_t i = 0; i < targets.size(); ++i)
+    if (hides(camera->WorldToScreenPoint(targets[i]->Position()), i == 0 ? margin : 0))
+      cost += i == 0 ? kHidesTarget : kHidesLaterTarget;
+  // Cars still to be played, but not one on its way: it is gone from under the bubble in a moment.
+  if (Stage* stage = _game ? _game->CurrentStage() : nullptr)
+    for (CarCore* car : stage->GetSceneObject().GetComponentsInChildren<CarCore>()) {
+      if (car->IsMoving() || car->GoalAchieved() || (!targets.empty() && targets[0] == car)) continue;
+      engine::Vec4 box = ScreenFootprint(*camera, *car);
+      if (box.x < right && box.z > left && box.y < top && box.w > bottom) cost += kHidesCar;
+    }
   return cost;
 }
 
 void TutorialMessageUI::Place(const Tutorial& tutorial) {
-  // Below the header unless the bottom hides less; it moves only when that is better, so it
-  // reads as one message rather than a jumping one.
-  int top = Cost(tutorial, true), bottom = Cost(tutorial, false);
-  bool atTop = _placed ? _atTop : true;
-  if (top != bottom) atTop = top < bottom;
-  if (_placed && atTop == _atTop) return;  // moving the rectangle re-lays out its subtree
+  engine::SceneObject* holder = _bubble->GetSceneObject().Parent();
+  engine::LayoutRect* parent = holder ? engine::LayoutRect::Of(*holder) : nullptr;
+  if (!parent) return;
+  auto area = parent->GetWorldCorners();
+  // Pixels per canvas unit; the bubble's full size, not the one it has while it pops in.
+  const float scale = (area[2].y - area[0].y) / std::max(parent->Size().y, 1.0f);
+  const engine::Vec2 size = _bubble->SizeDelta() * scale;
+  const float highest = area[2].y + scale * _topOffset, lowest = area[0].y + scale * _bottomOffset;
+  const float middle = 0.5f * (area[0].x + area[2].x);
+  const float push = std::max(0.5f * (area[2].x - area[0].x - size.x) - scale * kSideMargin, 0.0f);
+  auto centreOf = [&](int slot) {
+    const int height = slot % kHeights, side = slot / kHeights;  // side 0: centred, 1: left, 2: right
+    return engine::Vec2(middle + (side == 0   ? 0.0f
+                                  : side == 1 ? -push
+                                              : push),
+                        highest + (lowest - highest) * static_cast<float>(height) / static_cast<float>(kHeights - 1));
+  };
+  // The highest of the places that hide least; it moves only when that is better, so it reads as
+  // one message rather than a jumping one.
+  int best = _placed ? _slot : 0, bestCost = Cost(tutorial, centreOf(best), size);
+  for (int slot = 0; slot < kSlots && bestCost > 0; ++slot) {
+    int cost = Cost(tutorial, centreOf(slot), size);
+    if (cost < bestCost) best = slot, bestCost = cost;
+  }
+  if (_placed && best == _slot) return;  // moving the rectangle re-lays out its subtree
   _placed = true;
-  _atTop = atTop;
-  engine::Vec2 anchor{0.5f, _atTop ? 1.0f : 0.0f};
-  _bubble->SetAnchors(anchor, anchor);
-  _bubble->SetAnchoredPosition({0, _atTop ? _topOffset : _bottomOffset});
+  _slot = best;
+  const engine::Vec2 centre = centreOf(best);
+  _bubble->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+  _bubble->SetAnchoredPosition({(centre.x - middle) / scale, (centre.y - area[2].y) / scale});
 }
 
 }  // namespace Velmora::Main

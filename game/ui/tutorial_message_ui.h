@@ -1,6 +1,7 @@
 // The teaching levels' words: while the hand leads, a bubble shows the stage's tutorial message
-// below the header, or above the buttons where that hides less of what the hand points at now and
-// next; it fades out when the tutorial ends or the stage goes.
+// in the band between the header and the buttons, at the place that hides least: never the thing
+// the hand points at, no waiting car where it can help it, and the targets still to come where
+// it can. It fades out when the tutorial ends or the stage goes.
 #pragma once
 
 #include "engine/anim/animator.h"
@@ -21,11 +22,11 @@ class TutorialMessageUI : public engine::Component {
   engine::Ref<engine::LayoutRect> _bubble;  // anchored at the top or the bottom of the screen
   engine::Ref<engine::Text> _text;
   engine::Ref<engine::Animator> _animator;  // "Show" and "Hide"
-  float _topOffset = -330;                  // below the header
-  float _bottomOffset = 430;                // above the retry and power-up buttons
+  float _topOffset = -330;                  // the highest place: below the header
+  float _bottomOffset = 430;                // the lowest place: above the retry and power-up buttons
 
   bool IsShown() const;
-  bool IsAtTop() const { return _atTop; }
+  bool IsAtTop() const { return _placed && _slot == 0; }
 
  protected:
   void Update() override;
@@ -33,9 +34,10 @@ class TutorialMessageUI : public engine::Component {
  private:
   Tutorial* ActiveTutorial() const;
   void Place(const Tutorial& tutorial);
-  int Cost(const Tutorial& tutorial, bool atTop);
+  // What the bubble of `size` would hide with its centre at `centre` (screen pixels).
+  int Cost(const Tutorial& tutorial, engine::Vec2 centre, engine::Vec2 size);
 
-  bool _atTop = true;
+  int _slot = 0;  // of the places it may take, 0 the highest, centred
   bool _placed = false;
 };
 

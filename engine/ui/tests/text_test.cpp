@@ -34,11 +34,11 @@ TEST_F(TextTest, PreferredWidthGrowsWithTheTextAndEmptyIsZero) {
     EXPECT_GT(width, previous) << content;
     previous = width;
   }
-  // DejaVu Sans digits advance 0.636 em: "100" at 36 units is about 68.7 wide.
+  // Lato Bold digits advance 0.58 em: "100" at 36 units is about 62.6 wide.
   text.SetText("100");
-  EXPECT_NEAR(text.PreferredWidth(), 3 * 0.636f * 36, 0.5f);
+  EXPECT_NEAR(text.PreferredWidth(), 3 * 0.58f * 36, 0.5f);
   text.SetFontSize(72);
-  EXPECT_NEAR(text.PreferredWidth(), 3 * 0.636f * 72, 1.0f);
+  EXPECT_NEAR(text.PreferredWidth(), 3 * 0.58f * 72, 1.0f);
 }
 
 TEST_F(TextTest, LinesAndHeightFollowLineBreaksAndWrapping) {
@@ -79,8 +79,8 @@ TEST_F(TextTest, LineOriginFollowsTheAlignment) {
 
 TEST_F(TextTest, FontKernsAndDecodesUtf8) {
   const Font& font = Font::Default();
-  EXPECT_EQ(font.UnitsPerEm(), 2048);
-  EXPECT_LT(font.Kerning('A', 'V'), 0) << "DejaVu pulls A and V together";
+  EXPECT_EQ(font.UnitsPerEm(), 2000);
+  EXPECT_LT(font.Kerning('A', 'V'), 0) << "Lato pulls A and V together";
   EXPECT_LT(font.MeasureWidth("AV", 100), font.MeasureWidth("A", 100) + font.MeasureWidth("V", 100));
 
   std::string text = "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC \xFF";  // "été € " and a stray byte
@@ -92,8 +92,31 @@ TEST_F(TextTest, FontKernsAndDecodesUtf8) {
   // Two bytes, one glyph.
   EXPECT_FLOAT_EQ(font.MeasureWidth("\xC3\xA9", 36), font.Glyph(0xE9).advance * font.ScaleForSize(36));
 
-  const Font& bold = Font::Default(FontStyle::Bold);
-  EXPECT_GT(bold.MeasureWidth("Level 12", 36), font.MeasureWidth("Level 12", 36));
+  // The bundled face is already bold and has no bold sibling: it stands in for the style.
+  EXPECT_EQ(&Font::Default(FontStyle::Bold), &font);
+}
+
+TEST_F(TextTest, CharactersTheFontLacksComeFromTheFallbackAtTheSameEm) {
+  const Font& font = Font::Default();
+  const uint32_t check = 0x2714;  // the home badge's check mark: not in Lato
+  ASSERT_TRUE(font.HasGlyph(check));
+  const GlyphMetrics& metrics = font.Glyph(check);
+  EXPECT_TRUE(metrics.fromFallback);
+  EXPECT_FALSE(font.Glyph('A').fromFallback);
+  // Restated in this font's units: measured at an em of 100 it is as wide as in the fallback.
+  const auto fallback = Font::Load(VELMORA_FALLBACK_FONT_FILE);
+  EXPECT_NEAR(font.MeasureWidth("\u2714", 100), fallback->MeasureWidth("\u2714", 100), 0.1f);
+  EXPECT_EQ(font.Kerning('A', check), 0) << "the fallback's glyph indices mean nothing in this font's pairs";
+
+  FontAtlas atlas = font.BakeAtlas(64, {'A', check}, 256, 256);
+  const FontAtlasGlyph* glyph = atlas.Find(check);
+  ASSERT_NE(glyph, nullptr);
+  EXPECT_NEAR(glyph->advance, metrics.advance * font.ScaleForSize(64), 1e-3f);
+  int inked = 0;
+  for (int y = glyph->y; y < glyph->y + glyph->height; ++y)
+    for (int x = glyph->x; x < glyph->x + glyph->width; ++x)
+      inked += atlas.pixels[static_cast<size_t>(y * atlas.width + x)] > 128;
+  EXPECT_GT(inked, 200) << "drawn from the fallback's outline, not left blank";
 }
 
 TEST_F(TextTest, AtlasHoldsEveryGlyphItHasRoomFor) {
@@ -129,7 +152,7 @@ TEST_F(TextTest, WorldLabelsAreListedWhileActiveAndMeasuredInWorldUnits) {
   EXPECT_THAT(WorldText::ActiveLabels(world), ::testing::ElementsAre(&label));
   EXPECT_EQ(label.AnchorPosition(), Vec3(2, 1.2f, 3));
   float width = label.PreferredWidth();
-  EXPECT_NEAR(width, 2 * 0.636f * 0.5f, 0.01f);
+  EXPECT_NEAR(width, 2 * 0.58f * 0.5f, 0.01f);
   label.size = 1;
   EXPECT_NEAR(label.PreferredWidth(), 2 * width, 1e-4f);
   car.SetActive(false);

@@ -50,7 +50,8 @@ class CarPresentationTest : public ::testing::Test {
  protected:
   CarPresentationTest() {
     Random::Seed(20240611);
-    materials = std::make_shared<CarMaterials>(std::vector<Material>{{"Achieved", {0, 1, 0, 1}, ""}, {"Pending", {1, 0, 0, 1}, ""}});
+    materials = std::make_shared<CarMaterials>(
+        std::vector<Material>{{"Achieved", {0, 1, 0, 1}, ""}, {"Pending", {1, 0, 0, 1}, ""}});
     provider = &world.CreateObject("Particle Provider")
                     .AddComponent<ParticleProvider>(Velmora::ParticleEffects::EmotionParticleInfos());
   }
@@ -68,7 +69,9 @@ class CarPresentationTest : public ::testing::Test {
     space.SetHintParticle(&hint);
     return space;
   }
-  static ParticleSystem& Hint(ParkingSpace& space) { return *space.GetSceneObject().GetComponentInChildren<ParticleSystem>(true); }
+  static ParticleSystem& Hint(ParkingSpace& space) {
+    return *space.GetSceneObject().GetComponentInChildren<ParticleSystem>(true);
+  }
 
   // The car as the stage builder assembles it; initialised on the next frame.
   TestCar Car(ParkingNo number, Vec3 position = Vec3(0), ParkingSpace* parkedIn = nullptr) {
@@ -185,6 +188,39 @@ TEST_F(CarPresentationTest, TheLabelStaysFlatWhileTheCarTurnsAndReverses) {
   EXPECT_NEAR(transform.EulerAngles().y, 170.0f, 0.01f) << "the car did turn";
 }
 
+TEST_F(CarPresentationTest, OnARampTheLabelLiesOnThePlateAndReadsTheSameWayFromAbove) {
+  TestCar car = Car(ParkingNo::C1);
+  car.label->text = "C1";
+  car.label->size = 0.4f;
+  Transform& transform = car.core->GetTransform();
+  const Vec3 rest(0, 0.8f, 0);  // the label's place on the roof, in the car's frame
+  // Pitched up a ramp, rolled on a banked one, level, and upside down at the top of a loop.
+  for (Vec3 pose : {Vec3(-25, 30, 0), Vec3(0, 0, 20), Vec3(0, 90, 0), Vec3(0, 0, 180)}) {
+    SCOPED_TRACE(::testing::PrintToString(pose));
+    transform.SetEulerAngles(pose);
+    runner.RunFrames(1);
+    const Transform& label = car.label->GetTransform();
+    const Vec3 roof = transform.TransformPoint(rest), up = transform.Rotation() * kUp;
+    const bool leaning = std::abs(up.y) < 0.999f && up.y > 0;
+    float lowest = 1e9f;
+    for (float x : {-0.5f, 0.5f})
+      for (float y : {-0.5f, 0.5f}) {
+        Vec3 corner = label.TransformPoint(Vec3(x * car.label->PreferredWidth(), y * car.label->PreferredHeight(), 0));
+        lowest = std::min(lowest, glm::dot(corner - roof, up));
+      }
+    if (up.y > 0) {
+      EXPECT_GE(lowest, -1e-4f) << "a corner of the label sinks into the roof";
+    }
+    // Its reading direction, seen from above, is the level label's (world x) within a few degrees.
+    Vec3 reading = label.Rotation() * kRight;
+    EXPECT_GT(glm::normalize(Vec3(reading.x, 0, reading.z)).x, std::cos(glm::radians(5.0f)));
+    if (!leaning) {
+      EXPECT_NEAR(std::abs(glm::dot(label.Rotation(), EulerToQuat(CarRenderer::LabelEulerAngles))), 1.0f, 1e-5f)
+          << "level as ever off the ramps";
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Particles
 
@@ -205,7 +241,8 @@ TEST(CarParticlePlayerTest, EmotionsAreDrawnEvenlyFromTheRightSet) {
     SCOPED_TRACE(c.name);
     HeadlessRunner fresh;  // new pools for each case
     World& w = fresh.GetWorld();
-    auto& pools = w.CreateObject("Particle Provider").AddComponent<ParticleProvider>(Velmora::ParticleEffects::EmotionParticleInfos());
+    auto& pools = w.CreateObject("Particle Provider")
+                      .AddComponent<ParticleProvider>(Velmora::ParticleEffects::EmotionParticleInfos());
     auto& spaceObject = w.CreateObject("Space");
     auto& space = spaceObject.AddComponent<ParkingSpace>();
     space.SetParkingNo(ParkingNo::C3);
@@ -216,8 +253,10 @@ TEST(CarParticlePlayerTest, EmotionsAreDrawnEvenlyFromTheRightSet) {
     carObject.AddComponent<CarParticlePlayer>();
     fresh.RunFrames(1);
     for (int i = 0; i < kPlays; ++i) {
-      if (c.matched) Drive(core, space);
-      else Refuse(core, space);
+      if (c.matched)
+        Drive(core, space);
+      else
+        Refuse(core, space);
     }
     std::map<std::string, int> counts;
     int total = 0;
@@ -226,7 +265,8 @@ TEST(CarParticlePlayerTest, EmotionsAreDrawnEvenlyFromTheRightSet) {
       if (int n = pool->Pool().CountAll()) {
         counts[key] = n;
         total += n;
-        EXPECT_EQ(pool->Root()->Child(0).GetTransform().Position(), Vec3(1, 1, 2)) << key << " shows one unit above the car";
+        EXPECT_EQ(pool->Root()->Child(0).GetTransform().Position(), Vec3(1, 1, 2))
+            << key << " shows one unit above the car";
       }
     }
     EXPECT_EQ(total, kPlays);
@@ -292,11 +332,37 @@ TEST_F(CarPresentationTest, TheGizmoColourTellsTheCarsState) {
   const Case cases[] = {
       {"on its road", [](CarCore&) {}, grey},
       {"waiting in the parking area", [](CarCore& c) { c.OnEntrance(); }, green},
-      {"waiting but locked", [](CarCore& c) { c.OnEntrance(); c.Lock(); }, grey},
-      {"selected", [](CarCore& c) { c.OnEntrance(); c.Select(); }, cyan},
-      {"selected while locked", [](CarCore& c) { c.Lock(); c.Select(); }, cyan},
-      {"parked in its own space", [&](CarCore& c) { c.OnEntrance(); c.Select(); Drive(c, own); }, white},
-      {"parked elsewhere", [&](CarCore& c) { c.OnEntrance(); Drive(c, other); }, green},
+      {"waiting but locked",
+       [](CarCore& c) {
+         c.OnEntrance();
+         c.Lock();
+       },
+       grey},
+      {"selected",
+       [](CarCore& c) {
+         c.OnEntrance();
+         c.Select();
+       },
+       cyan},
+      {"selected while locked",
+       [](CarCore& c) {
+         c.Lock();
+         c.Select();
+       },
+       cyan},
+      {"parked in its own space",
+       [&](CarCore& c) {
+         c.OnEntrance();
+         c.Select();
+         Drive(c, own);
+       },
+       white},
+      {"parked elsewhere",
+       [&](CarCore& c) {
+         c.OnEntrance();
+         Drive(c, other);
+       },
+       green},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -374,7 +440,8 @@ TEST(CarMaterialsTest, TheAuthoredAssetAndItsMistakes) {
   };
   const Case cases[] = {
       {R"({"materials": [{"name": "Only", "color": [1, 1, 1, 1]}]})", "at least two materials"},
-      {R"({"materials": [{"name": "A", "color": [1, 1, 1]}, {"name": "B", "color": [1, 1, 1, 1]}]})", "/materials/0/color"},
+      {R"({"materials": [{"name": "A", "color": [1, 1, 1]}, {"name": "B", "color": [1, 1, 1, 1]}]})",
+       "/materials/0/color"},
       {R"({"materials": [{"name": "A", "color": [1, 1, 1, 1]}, {"color": [1, 1, 1, 1]}]})", "/materials/1"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 // The lot on every screen shape: for each level of the catalogue and each shape from a tall
-// phone to a landscape window, every car (its whole body), road end, space and painted bay
-// number projects inside the part of the screen the in-game header and bottom buttons leave
+// phone to a landscape window, every car (its whole body), road end, space, painted bay number
+// and obstacle projects inside the part of the screen the in-game header and bottom buttons leave
 // free; a bay's number lies clear of every other bay; and the cars queued on a road never
 // overlap, neither as lined up nor while they roll in.
 #include "game/scenes/tests/main_scene_fixture.h"
@@ -133,6 +133,10 @@ TEST_F(FramingTest, EveryLevelFitsTheFreePartOfEveryScreenShape) {
               << ToString(other->GetParkingNo());
         }
       }
+      // The lot's cones and planters too: none may sit under a button or the header.
+      for (engine::BoxCollider* box : root.GetComponentsInChildren<engine::BoxCollider>())
+        if (box->GetSceneObject().Layer() == kObstacleLayer)
+          for (const Vec3& c : Corners(box->GetTransform(), box->center, box->size)) inside(c, "an obstacle");
       for (Road* road : root.GetComponentsInChildren<Road>())
         inside(road->Path()->EvaluatePosition(road->Path()->PathLength(), engine::PathUnits::Distance), "a road's end");
     }

@@ -146,8 +146,8 @@ TEST_F(MainSceneTest, TheTeachingLevelsShowTheirMessageAwayFromTheHandsTargetUnt
     int level;
     const char* message;  // empty: the level teaches nothing
   };
-  // A phone held upright, and a landscape window where the bubble has to dodge the lot.
-  for (engine::Vec2 screen : {engine::Vec2{1080, 1920}, engine::Vec2{1920, 1080}})
+  // A phone held upright, a tall one, and a landscape window where the bubble has to dodge the lot.
+  for (engine::Vec2 screen : {engine::Vec2{1080, 1920}, engine::Vec2{1080, 2400}, engine::Vec2{1920, 1080}})
     for (Case c : {Case{1, "Tap the car, then the space with its number"},
                    Case{2, "A car is in your space: move it out first"}, Case{3, ""}}) {
       SCOPED_TRACE("level " + std::to_string(c.level) + " on " + std::to_string(int(screen.x)) + "x" +
@@ -173,19 +173,40 @@ TEST_F(MainSceneTest, TheTeachingLevelsShowTheirMessageAwayFromTheHandsTargetUnt
         auto corners = bubble._bubble->GetWorldCorners();
         return at.x >= corners[0].x && at.x <= corners[2].x && at.y >= corners[0].y - 60 && at.y <= corners[2].y + 60;
       };
+      // Nor a waiting car the hand does not point at (its body as seen from the camera).
+      auto coveredCar = [&]() -> std::string {
+        auto corners = bubble._bubble->GetWorldCorners();
+        for (CarCore* car : Stage()->GetSceneObject().GetComponentsInChildren<CarCore>()) {
+          if (car->IsMoving() || car->GoalAchieved() || tutorial.CurrentTarget() == car) continue;
+          engine::SceneObject* body = car->GetSceneObject().FindChild("Model")->FindChild("Body");
+          engine::Vec2 lo(1e9f), hi(-1e9f);
+          for (int i = 0; i < 8; ++i) {
+            engine::Vec3 corner(i & 1 ? 0.5f : -0.5f, i & 2 ? 1.0f : 0.0f, i & 4 ? 0.5f : -0.5f);
+            engine::Vec3 at = engine::Camera::Main()->WorldToScreenPoint(body->GetTransform().TransformPoint(corner));
+            lo = glm::min(lo, engine::Vec2(at)), hi = glm::max(hi, engine::Vec2(at));
+          }
+          if (lo.x < corners[2].x && hi.x > corners[0].x && lo.y < corners[2].y && hi.y > corners[0].y)
+            return ToString(car->GetParkingNo());
+        }
+        return "";
+      };
       bool everCovered = false;
+      std::string carCovered;
       for (const Move& move : Levels()[c.level - 1].solution) {
         CarCore& car = player->Car(move.car);
         ASSERT_TRUE(runner->RunUntil([&] { return car.IsSelectable(); }, 300));
         everCovered |= covered();
+        if (carCovered.empty() && !tutorial.IsFinished()) carCovered = coveredCar();
         player->TapWorld(car.Position());
         runner->RunFrames(1);
         everCovered |= covered();
+        if (carCovered.empty() && !tutorial.IsFinished()) carCovered = coveredCar();
         player->TapWorld(player->Space(move.space).CenterPosition());
         ASSERT_TRUE(runner->RunUntil([&] { return !car.IsMoving(); }, 300));
         EXPECT_EQ(bubble.IsShown(), !tutorial.IsFinished());
       }
       EXPECT_FALSE(everCovered);
+      EXPECT_EQ(carCovered, "") << "the bubble hid a waiting car";
       EXPECT_TRUE(tutorial.IsFinished());
       EXPECT_FALSE(bubble.IsShown()) << "gone once the tutorial has ended";
     }

@@ -262,6 +262,26 @@ TEST_F(SoundTest, PausesHoldTheMixAndQuittingStopsIt) {
   EXPECT_TRUE(shown.IsCompleted());
   EXPECT_FALSE(Audio().GetMixer().IsPaused());
 
+  // Settings opened from the pause dialog hides that dialog, yet the game stays paused under it.
+  auto shownFully = [](engine::Animator& animator) {
+    auto state = animator.GetCurrentStateInfo();
+    return state.IsName("Show") && state.normalizedTime >= 1;
+  };
+  auto* settings = ::Wirra::Game::SettingsCanvas::Instance();
+  ASSERT_NE(settings, nullptr);
+  player->Tap(*InGame()._pauseButton.Get());
+  ASSERT_TRUE(runner->RunUntil([&] { return shownFully(*pause->_animator.Get()); }, 30));
+  player->Tap(*pause->_settingsButton.Get());
+  ASSERT_TRUE(runner->RunUntil([&] { return shownFully(*settings->_animator.Get()); }, 30));
+  runner->RunFrames(5);
+  EXPECT_TRUE(Audio().GetMixer().IsPaused()) << "the sound came back under settings over a paused game";
+  player->Tap(*settings->_closeButton.Get());
+  ASSERT_TRUE(runner->RunUntil([&] { return shownFully(*pause->_animator.Get()); }, 30));
+  EXPECT_TRUE(Audio().GetMixer().IsPaused()) << "back on the pause dialog";
+  player->Tap(*pause->_resuumeButton.Get());
+  runner->RunFrames(2);
+  EXPECT_FALSE(Audio().GetMixer().IsPaused()) << "resumed with the game";
+
   EXPECT_TRUE(Audio().GetMixer().IsMusicPlaying());
   events.SendQuit();
   EXPECT_FALSE(Audio().GetMixer().IsMusicPlaying());

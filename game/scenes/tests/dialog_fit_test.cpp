@@ -1,0 +1,46 @@
+// Every dialog card, the level-complete card among them, stays whole on the screen for phone
+// shapes from 9:16 to 9:21, a squat tablet and landscape windows, and keeps its authored size
+// where it already fits.
+#include "game/scenes/tests/main_scene_fixture.h"
+
+#include "game/ui/card_fitter.h"
+
+using namespace Velmora;
+using engine::Vec3;
+
+namespace {
+
+class DialogFitTest : public Velmora::Main::testing::MainSceneTest {};
+
+TEST_F(DialogFitTest, EveryCardFitsEveryWindowShape) {
+  struct Shape {
+    const char* name;
+    int width, height;
+  };
+  const Shape shapes[] = {{"9:16", 540, 960}, {"9:20", 1080, 2400}, {"9:21", 540, 1260},
+                          {"3:4", 768, 1024}, {"16:9", 1280, 720},  {"900x700", 900, 700}};
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    engine::Screen::SetSize(shape.width, shape.height);
+    Launch();
+    runner->RunFrames(2);
+    auto fitters = world().FindObjectsOfType<Wirra::Game::CardFitter>(true);
+    ASSERT_GE(fitters.size(), 8u) << "complete, fail, present, pause, settings, stuck, buy, slots full, time up";
+    for (auto* fitter : fitters) {
+      const std::string& name = fitter->GetSceneObject().GetTransform().Parent()->Owner().Name();
+      for (const Vec3& corner : fitter->card->GetWorldCorners())
+        EXPECT_TRUE(corner.x >= -0.5f && corner.x <= shape.width + 0.5f && corner.y >= -0.5f &&
+                    corner.y <= shape.height + 0.5f)
+            << name << " card corner at (" << corner.x << ", " << corner.y << ")";
+    }
+    if (std::string(shape.name) == "9:16") {
+      auto* complete = CompleteScreen().GetSceneObject().FindChild("Fit");
+      ASSERT_NE(complete, nullptr);
+      EXPECT_EQ(complete->GetTransform().LocalScale().x, 1) << "a card that fits keeps its size";
+    }
+    FreshStart();
+  }
+  engine::Screen::SetSize(1080, 1920);
+}
+
+}  // namespace

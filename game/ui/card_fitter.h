@@ -1,0 +1,29 @@
+// Keeps a dialog's card whole on the screen, whatever the window's shape. Cards are laid out for
+// a tall phone; on a squat or landscape window the canvas is shorter than the card, so this
+// shrinks the card (never grows it) until it and a margin fit the rect of the object this sits
+// on. It scales its own object, which holds the card, so the card's own pop-in scale still plays.
+#pragma once
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/ui/layout_rect.h"
+
+namespace Wirra::Game {
+
+class CardFitter : public engine::Component {
+ public:
+  // --- authored ---
+  engine::Ref<engine::LayoutRect> card;
+  float margin = 32;  // canvas units kept clear on every side of the card
+
+  // The scale the card needs in a rect of `room` canvas units: 1 when it fits as authored.
+  static float FitScale(engine::Vec2 cardSize, engine::Vec2 room, float margin);
+
+ protected:
+  void Update() override { Refresh(); }
+
+ private:
+  void Refresh();
+};
+
+}  // namespace Wirra::Game
