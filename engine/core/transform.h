@@ -10,6 +10,17 @@ namespace engine {
 
 class SceneObject;
 
+// Told when the world placement of a watched transform may have changed: its own local placement,
+// an ancestor's, or its parent. Called in the middle of the change, so a watcher only takes note
+// (marks something stale); it must not move, reparent or (un)watch transforms from the call.
+class TransformWatcher {
+ public:
+  virtual void OnTransformChanged() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : _owner(owner) {}
@@ -22,17 +33,17 @@ class Transform {
   const Vec3& LocalPosition() const { return _localPosition; }
   void SetLocalPosition(const Vec3& p) {
     _localPosition = p;
-    ++s_changes;
+    Changed();
   }
   const Quat& LocalRotation() const { return _localRotation; }
   void SetLocalRotation(const Quat& r) {
     _localRotation = glm::normalize(r);
-    ++s_changes;
+    Changed();
   }
   const Vec3& LocalScale() const { return _localScale; }
   void SetLocalScale(const Vec3& s) {
     _localScale = s;
-    ++s_changes;
+    Changed();
   }
   Vec3 LocalEulerAngles() const { return QuatToEuler(_localRotation); }
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
@@ -61,7 +72,10 @@ class Transform {
   void Translate(const Vec3& worldOffset) { SetPosition(Position() + worldOffset); }
   // Rotates by Euler degrees about the object's own axes.
   void Rotate(const Vec3& degrees) { SetLocalRotation(_localRotation * EulerToQuat(degrees)); }
-  void LookAt(const Vec3& worldTarget, const Vec3& up = kUp) { SetForward(worldTarget - Position()); (void)up; }
+  void LookAt(const Vec3& worldTarget, const Vec3& up = kUp) {
+    SetForward(worldTarget - Position());
+    (void)up;
+  }
 
   // Grows whenever any transform's placement or parent changes, so caches of world placements
   // (the physics world's) can tell in one comparison that nothing has moved.
@@ -69,6 +83,12 @@ class Transform {
   // Counts re-parentings only (a subset of ChangeCount): what lays out differently under a new
   // parent watches this.
   static uint64_t HierarchyChangeCount() { return s_hierarchyChanges; }
+
+  // Watchers hear of every change to this transform's world placement, so a cache of it (the
+  // physics world's collider placements) re-reads only what moved. A watcher must be removed
+  // before it dies; one left on a destroyed object is never called again.
+  void AddWatcher(TransformWatcher& watcher);
+  void RemoveWatcher(TransformWatcher& watcher);
 
   // --- hierarchy ---
   Transform* Parent() const { return _parent; }
@@ -88,6 +108,13 @@ class Transform {
   friend class SceneObject;
   friend class World;
   void DetachFromParent();
+  void Changed() {
+    ++s_changes;
+    if (_watchedBelow > 0) NotifyWatchers();
+  }
+  void NotifyWatchers();
+  // Adds to the watcher count of this transform and its ancestors.
+  void CountWatchers(int delta);
 
   static inline uint64_t s_changes = 0;
   static inline uint64_t s_hierarchyChanges = 0;
@@ -98,6 +125,10 @@ class Transform {
   Vec3 _localPosition{0};
   Quat _localRotation = IdentityRotation();
   Vec3 _localScale{1};
+  std::vector<TransformWatcher*> _watchers;
+  // Watchers on this transform and its descendants: a change walks down only into the children
+  // that have some, so moving a car does not visit its mesh parts, nor a panel the whole UI.
+  int _watchedBelow = 0;
 };
 
 }  // namespace engine
