@@ -87,6 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
             ChangeCase{"grandparent scales", [](PhysicsFixture&, Rig& r) { r.grand->GetTransform().SetLocalScale(Vec3(2)); }},
             ChangeCase{"reparented with its local placement kept",
                        [](PhysicsFixture&, Rig& r) { r.box->GetSceneObject().SetParent(r.spare, false); }},
+            ChangeCase{"from the root under a parent, its local placement kept",
+                       [](PhysicsFixture&, Rig& r) {
+                         r.box->GetSceneObject().SetParent(nullptr);
+                         Physics::SyncTransforms();
+                         r.box->GetSceneObject().SetParent(r.spare, false);
+                       }},
             ChangeCase{"reparented, then the new parent moves",
                        [](PhysicsFixture&, Rig& r) {
                          r.box->GetSceneObject().SetParent(r.spare);
