@@ -46,6 +46,10 @@ bool Findable(const PhysicsBody& body, uint32_t layerMask) {
   return body.finite && (layerMask & (1u << static_cast<uint32_t>(body.collider->Layer()))) != 0;
 }
 
+// Bullet's tree builds groups this small bottom up, at a cost cubic in their size: its default of
+// 128 makes a rebuild of a few hundred leaves cost milliseconds.
+constexpr int kTreeBottomUpLeaves = 4;
+
 bool IsFinite(const Bounds& b) {
   return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
          std::isfinite(b.max.y) && std::isfinite(b.max.z);
@@ -63,6 +67,11 @@ struct PhysicsWorld::Impl {
   size_t finiteBodies = 0;            // placed with finite bounds, so in the tree where they are
   std::vector<PhysicsBody*> stale;    // moved, reshaped or new since the last sync
   std::vector<PhysicsBody*> scratch;  // overlap candidates, kept to spare an allocation a query
+  btNodeStack treeStack;              // the same for the tree walk
+  // Leaves inserted or moved since the tree was last rebuilt. Bullet keeps its tree in shape in
+  // the pair search, which nothing here runs; inserted one by one along a road, the cars made a
+  // chain a hundred levels deep.
+  size_t treeEdits = 0;
   // Full sync only: nothing moved and no collider came or went since the last one.
   uint64_t transformsAtSync = 0;
   bool membershipChanged = true;
@@ -190,6 +199,12 @@ void PhysicsWorld::SyncTransforms() {
     Refresh(*body);
   }
   impl.stale.clear();
+  // A top-down rebuild is O(n log n); once the edits reach a quarter of the tree it is paid for.
+  btDbvt& tree = impl.broadphase.m_sets[0];
+  if (!_fullSync && impl.treeEdits >= 16 && impl.treeEdits * 4 >= static_cast<size_t>(tree.m_leaves)) {
+    tree.optimizeTopDown(kTreeBottomUpLeaves);
+    impl.treeEdits = 0;
+  }
 }
 
 void PhysicsWorld::Refresh(PhysicsBody& body) {
@@ -213,7 +228,10 @@ void PhysicsWorld::Refresh(PhysicsBody& body) {
   bool wasCounted = body.placed && body.finite;
   body.placed = true;
   body.finite = IsFinite(body.bounds);
-  if (body.finite) Place(body);
+  if (body.finite) {
+    Place(body);
+    ++_impl->treeEdits;
+  }
   _impl->finiteBodies += static_cast<size_t>(body.finite) - static_cast<size_t>(wasCounted);
 }
 
@@ -347,25 +365,42 @@ void PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask, 
   SyncTransforms();
   if (_impl->finiteBodies == 0) return;
 
-  struct Callback : btBroadphaseAabbCallback {
+  // The tree walked directly rather than through the broadphase's aabbTest, which allocates its
+  // stack on every call: with a probe per queued car per frame that was most of a probe's cost.
+  struct Callback : btDbvt::ICollide {
     Sphere probe;
     uint32_t mask;
     std::vector<PhysicsBody*>& found;
     explicit Callback(std::vector<PhysicsBody*>& out) : found(out) {}
-    bool process(const btBroadphaseProxy* proxy) override {
+    void Process(const btDbvtNode* leaf) override {
+      auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
       auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       auto* body = static_cast<PhysicsBody*>(object->getUserPointer());
-      if (!Findable(*body, mask)) return true;
+      if (!Findable(*body, mask)) return;
       bool touches =
           body->collider->Kind() == ColliderKind::Box ? Overlaps(body->box, probe) : Overlaps(body->sphere, probe);
       if (touches) found.push_back(body);
-      return true;
     }
   } callback(_impl->scratch);
   callback.found.clear();
   callback.probe = {center, radius};
   callback.mask = layerMask;
-  _impl->broadphase.aabbTest(ToBullet(center - Vec3(radius)), ToBullet(center + Vec3(radius)), callback);
+  btVector3 low = ToBullet(center - Vec3(radius)), high = ToBullet(center + Vec3(radius));
+  if (_fullSync) {
+    struct Earlier : btBroadphaseAabbCallback {
+      Callback& walk;
+      explicit Earlier(Callback& w) : walk(w) {}
+      bool process(const btBroadphaseProxy* proxy) override {
+        walk.Process(static_cast<const btDbvtProxy*>(proxy)->leaf);
+        return true;
+      }
+    } earlier(callback);
+    _impl->broadphase.aabbTest(low, high, earlier);
+  } else {
+    btDbvtVolume volume = btDbvtVolume::FromMM(low, high);
+    for (const btDbvt& tree : _impl->broadphase.m_sets)
+      tree.collideTVNoStackAlloc(tree.m_root, volume, _impl->treeStack, callback);
+  }
   std::sort(callback.found.begin(), callback.found.end(),
             [](const PhysicsBody* a, const PhysicsBody* b) { return a->order < b->order; });
   for (PhysicsBody* body : callback.found) results.push_back(body->collider);

@@ -46,7 +46,8 @@ class PhysicsWorld : public WorldSystem {
   // this themselves).
   void SyncTransforms();
   // The earlier way, kept so benchmarks can set the two side by side: every sync compares every
-  // collider's shape and, once anything at all has moved, re-places every collider.
+  // collider's shape and, once anything at all has moved, re-places every collider; overlap
+  // probes go through Bullet's own tree query and the tree is never rebuilt.
   void SetFullSync(bool full) { _fullSync = full; }
   bool FullSync() const { return _fullSync; }
 
