@@ -74,8 +74,14 @@ void BM_MainSceneFrameWithQueuedCars(benchmark::State& state) {
   state.counters["cars"] = static_cast<double>(world.FindObjectsOfType<CarCore>().size());
 }
 BENCHMARK(BM_MainSceneFrameWithQueuedCars)
-    ->Args({20, 0})->Args({20, 1})->Args({100, 0})->Args({100, 1})
-    ->Args({200, 0})->Args({200, 1})->Args({400, 0})->Args({400, 1})
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({200, 0})
+    ->Args({200, 1})
+    ->Args({400, 0})
+    ->Args({400, 1})
     ->ArgNames({"cars", "new"})
     ->Iterations(2000)
     ->Unit(benchmark::kMicrosecond);

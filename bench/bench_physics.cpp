@@ -35,8 +35,10 @@ struct Scene {
       SceneObject& body = world.CreateObject("body", &car);
       body.GetTransform().SetLocalPosition({0, 0.5f, 0});
       body.SetLayer(8 + i % 3);
-      if (i % 5 != 4) body.AddComponent<BoxCollider>().size = {1, 1, 2};
-      else body.AddComponent<SphereCollider>().radius = 0.4f;
+      if (i % 5 != 4)
+        body.AddComponent<BoxCollider>().size = {1, 1, 2};
+      else
+        body.AddComponent<SphereCollider>().radius = 0.4f;
       movers.push_back(&car.GetTransform());
     }
     for (int i = 0; i < 256; ++i) {

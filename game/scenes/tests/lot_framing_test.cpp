@@ -1,6 +1,7 @@
 // The lot camera frames the stage the scene holds, found as a search of the scene would find it
 // (the first active one), though it does not search every frame: a stage built after the camera,
-// one switched off or on, and one destroyed under it are all noticed the next frame.
+// one switched off or on, one added to a standing lot and one destroyed under it are all noticed
+// the next frame.
 #include "engine/app/headless_runner.h"
 #include "game/puzzle/game_layers.h"
 #include "game/puzzle/level_master.h"
@@ -32,16 +33,13 @@ class LotFramingTest : public ::testing::Test {
     return stage;
   }
 
-  // Where the lot camera stands when it has framed this stage.
+  // Where the lot camera stands when it has framed this stage, worked out on a second camera made
+  // up front: creating one here would itself be a change the lot camera looks for.
   engine::Vec3 FramedAt(Stage& stage) {
-    auto& scratch = world.CreateObject("scratch");
-    auto& lens = scratch.AddComponent<engine::Camera>();
     lens.fieldOfView = camera.fieldOfView;
-    scratch.GetTransform().SetRotation(camera.GetTransform().Rotation());
+    lens.GetTransform().SetRotation(camera.GetTransform().Rotation());
     EXPECT_TRUE(LotFraming::Frame(lens, LotFraming::PointsToShow(stage), framing.FreeArea()));
-    engine::Vec3 at = scratch.GetTransform().Position();
-    world.DestroyImmediate(scratch);
-    return at;
+    return lens.GetTransform().Position();
   }
 
   void ExpectFraming(Stage& stage, const char* when) {
@@ -53,6 +51,7 @@ class LotFramingTest : public ::testing::Test {
   engine::World& world = runner.GetWorld();
   engine::Camera& camera = CreateLotCamera(world);
   LotFraming& framing = *camera.GetSceneObject().GetComponent<LotFraming>();
+  engine::Camera& lens = world.CreateObject("lens").AddComponent<engine::Camera>();
   std::vector<LevelData> levels;
 };
 
@@ -69,7 +68,14 @@ TEST_F(LotFramingTest, FramesTheFirstActiveStageThroughEveryChange) {
   small.GetSceneObject().SetActive(true);
   ExpectFraming(small, "the first stage switched on again");
 
-  world.Destroy(small.GetSceneObject());
+  // A stage that is only a component on a lot already standing: nothing is built or switched.
+  engine::SceneObject& lot = small.GetSceneObject();
+  world.DestroyImmediate(small);
+  ExpectFraming(large, "the first stage's component destroyed");
+  Stage& again = lot.AddComponent<Stage>();
+  ExpectFraming(again, "a stage component added to the first lot");
+
+  world.Destroy(lot);
   runner.RunFrames(1);  // gone at the end of this frame
   ExpectFraming(large, "the first stage destroyed");
 }
