@@ -93,13 +93,14 @@ void BM_OverlapSphereAfterEveryColliderMoved(benchmark::State& state) {
 }
 BENCHMARK(BM_OverlapSphereAfterEveryColliderMoved);
 
-// What a road probe costs while one car drives: it moved since the last probe, the rest did not.
+// What a road probe costs while one car drives: it moved since the last probe (by a car's step in
+// one frame at road speed), the rest did not.
 void BM_OverlapSphereAfterOneColliderMoved(benchmark::State& state) {
   Scene scene(static_cast<int>(state.range(0)));
   PhysicsWorld::Of(scene.runner.GetWorld()).SetFullSync(state.range(1) == 0);
   std::vector<Collider*> found;
   size_t i = 0;
-  float step = 0.001f;
+  float step = 5.0f / 30;
   Transform& driver = *scene.movers.front();
   for (auto _ : state) {
     step = -step;

@@ -68,9 +68,9 @@ struct PhysicsWorld::Impl {
   std::vector<PhysicsBody*> stale;    // moved, reshaped or new since the last sync
   std::vector<PhysicsBody*> scratch;  // overlap candidates, kept to spare an allocation a query
   btNodeStack treeStack;              // the same for the tree walk
-  // Leaves inserted or moved since the tree was last rebuilt. Bullet keeps its tree in shape in
-  // the pair search, which nothing here runs; inserted one by one along a road, the cars made a
-  // chain a hundred levels deep.
+  // Leaves inserted or moved in the tree since it was last rebuilt. Bullet keeps its tree in shape
+  // in the pair search, which nothing here runs; inserted one by one along a road, the cars made
+  // a chain a hundred levels deep.
   size_t treeEdits = 0;
   // Full sync only: nothing moved and no collider came or went since the last one.
   uint64_t transformsAtSync = 0;
@@ -131,6 +131,7 @@ void PhysicsWorld::Register(Collider& collider) {
   body->object.setUserPointer(body.get());
   // A filter mask of 0: the broadphase keeps no overlapping pairs, which nothing here would read.
   _impl->world.addCollisionObject(&body->object, btBroadphaseProxy::StaticFilter, 0);
+  ++_impl->treeEdits;
   collider._physics = this;
   collider._body = body.get();
   body->staleList = &_impl->stale;
@@ -228,10 +229,7 @@ void PhysicsWorld::Refresh(PhysicsBody& body) {
   bool wasCounted = body.placed && body.finite;
   body.placed = true;
   body.finite = IsFinite(body.bounds);
-  if (body.finite) {
-    Place(body);
-    ++_impl->treeEdits;
-  }
+  if (body.finite) Place(body);
   _impl->finiteBodies += static_cast<size_t>(body.finite) - static_cast<size_t>(wasCounted);
 }
 
@@ -250,8 +248,12 @@ void PhysicsWorld::Place(PhysicsBody& body) {
   // The bounds go straight into the tree, padded only enough that rounding cannot make the tree
   // drop a ray or probe that just grazes the shape; the exact tests decide the rest.
   Vec3 pad = Vec3(1e-4f) + glm::max(glm::abs(body.bounds.min), glm::abs(body.bounds.max)) * 1e-6f;
-  _impl->broadphase.setAabb(body.object.getBroadphaseHandle(), ToBullet(body.bounds.min - pad),
-                            ToBullet(body.bounds.max + pad), &_impl->dispatcher);
+  btVector3 low = ToBullet(body.bounds.min - pad), high = ToBullet(body.bounds.max + pad);
+  // Bullet keeps each leaf's box a little larger than asked and moves the leaf in the tree only
+  // once the bounds leave it: those moves are what wears the tree down.
+  auto* proxy = static_cast<btDbvtProxy*>(body.object.getBroadphaseHandle());
+  if (!proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low, high))) ++_impl->treeEdits;
+  _impl->broadphase.setAabb(proxy, low, high, &_impl->dispatcher);
 }
 
 // ---------------------------------------------------------------------------------------------
