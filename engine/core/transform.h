@@ -131,4 +131,29 @@ class Transform {
   int _watchedBelow = 0;
 };
 
+// A watcher of one transform that remembers which and stops watching when told or when it ends:
+// for a component watching its own object, whose transform outlives the component.
+class TransformWatch : public TransformWatcher {
+ public:
+  TransformWatch() = default;
+  TransformWatch(const TransformWatch&) = delete;
+  TransformWatch& operator=(const TransformWatch&) = delete;
+  ~TransformWatch() { Unwatch(); }
+
+  bool Watching() const { return _watched != nullptr; }
+  void Watch(Transform& transform) {
+    if (_watched) return;
+    transform.AddWatcher(*this);
+    _watched = &transform;
+  }
+  void Unwatch() {
+    if (!_watched) return;
+    _watched->RemoveWatcher(*this);
+    _watched = nullptr;
+  }
+
+ private:
+  Transform* _watched = nullptr;
+};
+
 }  // namespace engine

@@ -38,11 +38,8 @@ void DollyCart::Place() {
   Transform& transform = GetTransform();
   transform.SetPosition(track->EvaluatePosition(unit, PathUnits::Path));
   transform.SetRotation(track->EvaluateOrientationAtUnit(unit));
-  if (!_watching) {
-    _watch.cart = this;
-    transform.AddWatcher(_watch);
-    _watching = true;
-  }
+  _watch.cart = this;
+  _watch.Watch(transform);
   _placedValid = true;
   _placedOn = track;
   _placedRevision = track->Revision();
@@ -50,14 +47,6 @@ void DollyCart::Place() {
   _placedUnits = positionUnits;
 }
 
-void DollyCart::Unwatch() {
-  if (!_watching) return;
-  GetTransform().RemoveWatcher(_watch);
-  _watching = false;
-}
-
-void DollyCart::OnDestroy() { Unwatch(); }
-
-DollyCart::~DollyCart() { Unwatch(); }
+void DollyCart::OnDestroy() { _watch.Unwatch(); }
 
 }  // namespace engine

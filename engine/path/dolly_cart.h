@@ -30,25 +30,21 @@ class DollyCart : public Component {
   // object every frame, standing still or not.
   static void SetPlaceEveryFrame(bool every) { s_placeEveryFrame = every; }
 
-  ~DollyCart() override;
-
  protected:
   void Update() override;
   void OnDestroy() override;
 
  private:
   // Hears any move of the cart's object (or an ancestor) once the cart has placed it.
-  struct PlacementWatch final : TransformWatcher {
+  struct PlacementWatch final : TransformWatch {
     DollyCart* cart = nullptr;
     void OnTransformChanged() override { cart->_placedValid = false; }
   };
   void Place();
   bool StandsWherePlaced(SmoothPath& track) const;
-  void Unwatch();
 
   static inline bool s_placeEveryFrame = false;
   PlacementWatch _watch;
-  bool _watching = false;
   // What the last Place used; still valid while nothing has moved the object since.
   bool _placedValid = false;
   const SmoothPath* _placedOn = nullptr;

@@ -69,25 +69,16 @@ void SmoothPath::InvalidateDistanceCache() {
 }
 
 uint64_t SmoothPath::Revision() {
-  if (!_watching) {
+  if (!_watch.Watching()) {
     _watch.path = this;
-    GetTransform().AddWatcher(_watch);
-    _watching = true;
+    _watch.Watch(GetTransform());
     // Moves before now went unheard: whoever compares with an older value must look again.
     _revision = ++s_revisions;
   }
   return _revision;
 }
 
-void SmoothPath::Unwatch() {
-  if (!_watching) return;
-  GetTransform().RemoveWatcher(_watch);
-  _watching = false;
-}
-
-void SmoothPath::OnDestroy() { Unwatch(); }
-
-SmoothPath::~SmoothPath() { Unwatch(); }
+void SmoothPath::OnDestroy() { _watch.Unwatch(); }
 
 // ---------------------------------------------------------------------------------------------
 // Geometry

@@ -46,8 +46,6 @@ class SmoothPath : public Component {
   // can tell both "changed" and "another path" by comparing it.
   uint64_t Revision();
 
-  ~SmoothPath() override;
-
   // --- measures ---
   // Total length in distance units.
   float PathLength() const;
@@ -104,16 +102,14 @@ class SmoothPath : public Component {
   static float Wrap(float value, float period);
 
   // Hears the path object's (or an ancestor's) moves, from the first time Revision is asked.
-  struct PlacementWatch final : TransformWatcher {
+  struct PlacementWatch final : TransformWatch {
     SmoothPath* path = nullptr;
     void OnTransformChanged() override { path->_revision = ++s_revisions; }
   };
-  void Unwatch();
 
   static inline uint64_t s_revisions = 0;
   uint64_t _revision = ++s_revisions;
   PlacementWatch _watch;
-  bool _watching = false;
 
   std::vector<PathWaypoint> _waypoints;
   bool _looped = false;

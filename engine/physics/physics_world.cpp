@@ -14,7 +14,7 @@ namespace engine {
 
 // One collider's stand-in inside Bullet, with the exact shape it had at the last sync. It watches
 // its collider's transform, and joins the world's list of bodies to re-place when that moves.
-struct PhysicsBody final : TransformWatcher {
+struct PhysicsBody final : TransformWatch {
   Collider* collider = nullptr;
   size_t index = 0;    // in PhysicsWorld::_colliders and Impl::bodies
   uint64_t order = 0;  // registration stamp: overlap results come in this order
@@ -106,7 +106,7 @@ void PhysicsWorld::OnShutdown() {
   for (auto& body : _impl->bodies) {
     _impl->membershipChanged = true;
     _impl->world.removeCollisionObject(&body->object);
-    body->collider->GetTransform().RemoveWatcher(*body);
+    body->Unwatch();
     body->collider->_physics = nullptr;
     body->collider->_body = nullptr;
   }
@@ -136,7 +136,7 @@ void PhysicsWorld::Register(Collider& collider) {
   collider._body = body.get();
   body->staleList = &_impl->stale;
   body->MarkStale();
-  collider.GetTransform().AddWatcher(*body);
+  body->Watch(collider.GetTransform());
   _colliders.push_back(&collider);
   _impl->bodies.push_back(std::move(body));
 }
@@ -150,7 +150,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
   if (collider._physics != this || !body) return;
   _impl->membershipChanged = true;
   _impl->world.removeCollisionObject(&body->object);
-  collider.GetTransform().RemoveWatcher(*body);
+  body->Unwatch();
   if (body->stale) std::erase(_impl->stale, body);
   if (body->placed && body->finite) --_impl->finiteBodies;
   size_t index = body->index;
