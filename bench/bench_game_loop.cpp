@@ -22,8 +22,7 @@ using Velmora::Bench::FreshGame;
 
 void BM_LevelFrameWithTwentyCars(benchmark::State& state) {
   FreshGame game;
-  auto stage = MakeStageTemplate(
-      StageDescription::Load(std::filesystem::path(VELMORA_BENCH_DIR) / "stages" / "twenty_cars.json"));
+  auto stage = MakeStageTemplate(StageDescription::Load(std::filesystem::path(VELMORA_BENCH_DIR) / "stages" / "twenty_cars.json"));
   game.player->Controller()._levelMaster =
       std::make_shared<Velmora::LevelMaster>(std::vector<Velmora::LevelData>{Velmora::LevelData(stage)}, 1);
   if (!game.PressPlay()) {
@@ -64,8 +63,7 @@ void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
       engine::Ref<Stage> played(*game->player->Controller().CurrentStage());
       game->player->Tap(*complete->_continueButton.Get());
       // The next level's stage is built behind the curtain, which then opens on it.
-      ok = game->runner->RunUntil(
-          [&] { return !played && game->player->Controller().CurrentStage() && game->CurtainOpen(); }, 600);
+      ok = game->runner->RunUntil([&] { return !played && game->player->Controller().CurrentStage() && game->CurtainOpen(); }, 600);
     }
     if (!ok || Velmora::SaveData::Level() != 11) {
       state.SkipWithError(("the ten levels were not all completed by taps; stopped in " + stoppedIn).c_str());

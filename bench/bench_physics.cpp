@@ -37,8 +37,7 @@ struct Scene {
       body.SetLayer(8 + i % 3);
       if (i % 5 != 4)
         body.AddComponent<BoxCollider>().size = {1, 1, 2};
-      else
-        body.AddComponent<SphereCollider>().radius = 0.4f;
+      else body.AddComponent<SphereCollider>().radius = 0.4f;
       movers.push_back(&car.GetTransform());
     }
     for (int i = 0; i < 256; ++i) {

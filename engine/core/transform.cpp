@@ -12,8 +12,7 @@
 namespace engine {
 
 Mat4 Transform::LocalToWorld() const {
-  Mat4 local =
-      glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) * glm::scale(Mat4(1), _localScale);
+  Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) * glm::scale(Mat4(1), _localScale);
   return _parent ? _parent->LocalToWorld() * local : local;
 }
 
@@ -94,10 +93,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   bool wasActive = _owner.ActiveInHierarchy();
   World& world = _owner.GetWorld();
 
-  if (_parent)
-    DetachFromParent();
-  else
-    world.RemoveRoot(_owner);
+  if (_parent) DetachFromParent();
+  else world.RemoveRoot(_owner);
   _parent = parent;
   // A new parent can change whether the object is active in the hierarchy.
   ++SceneObject::s_activationChanges;

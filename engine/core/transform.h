@@ -72,10 +72,7 @@ class Transform {
   void Translate(const Vec3& worldOffset) { SetPosition(Position() + worldOffset); }
   // Rotates by Euler degrees about the object's own axes.
   void Rotate(const Vec3& degrees) { SetLocalRotation(_localRotation * EulerToQuat(degrees)); }
-  void LookAt(const Vec3& worldTarget, const Vec3& up = kUp) {
-    SetForward(worldTarget - Position());
-    (void)up;
-  }
+  void LookAt(const Vec3& worldTarget, const Vec3& up = kUp) { SetForward(worldTarget - Position()); (void)up; }
 
   // Grows whenever any transform's placement or parent changes, so caches of world placements
   // (the physics world's) can tell in one comparison that nothing has moved.

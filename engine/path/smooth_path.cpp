@@ -22,12 +22,8 @@ constexpr int kMaxSubdivisions = 512;
 // Float noise from a turned parent is far below it, so turning a stage never rebuilds.
 constexpr float kMetricTolerance = 1e-5f;
 
-Vec3 CubicAt(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, float s) {
-  return ((a * s + b) * s + c) * s + d;
-}
-Vec3 CubicDerivativeAt(const Vec3& a, const Vec3& b, const Vec3& c, float s) {
-  return (3.0f * a * s + 2.0f * b) * s + c;
-}
+Vec3 CubicAt(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& d, float s) { return ((a * s + b) * s + c) * s + d; }
+Vec3 CubicDerivativeAt(const Vec3& a, const Vec3& b, const Vec3& c, float s) { return (3.0f * a * s + 2.0f * b) * s + c; }
 
 float MetricLength(const glm::mat3& metric, const Vec3& v) {
   return std::sqrt(std::max(0.0f, glm::dot(v, metric * v)));
@@ -101,9 +97,7 @@ void SmoothPath::EnsureGeometry() const {
   auto point = [&](int i) -> Vec3 {
     if (_looped) return _waypoints[static_cast<size_t>(((i % n) + n) % n)].position;
     if (i < 0) return 2.0f * _waypoints[0].position - _waypoints[std::min(1, n - 1)].position;
-    if (i >= n)
-      return 2.0f * _waypoints[static_cast<size_t>(n - 1)].position -
-             _waypoints[static_cast<size_t>(std::max(0, n - 2))].position;
+    if (i >= n) return 2.0f * _waypoints[static_cast<size_t>(n - 1)].position - _waypoints[static_cast<size_t>(std::max(0, n - 2))].position;
     return _waypoints[static_cast<size_t>(i)].position;
   };
   for (int i = 0; i < segments; ++i) {
@@ -202,8 +196,7 @@ void SmoothPath::EnsureDistances(const Mat4& world) const {
     const Segment& seg = _segments[static_cast<size_t>(i)];
     float estimate = 0;
     for (int k = 0; k < 4; ++k) estimate += stretch(seg, k * 0.25f, (k + 1) * 0.25f);
-    int subdivisions =
-        std::clamp(static_cast<int>(std::ceil(estimate / kSampleSpacing)), kMinSubdivisions, kMaxSubdivisions);
+    int subdivisions = std::clamp(static_cast<int>(std::ceil(estimate / kSampleSpacing)), kMinSubdivisions, kMaxSubdivisions);
     _segmentFirstSample[static_cast<size_t>(i)] = static_cast<int>(_sampleDistances.size()) - 1;
     _segmentSubdivisions[static_cast<size_t>(i)] = subdivisions;
     for (int k = 1; k <= subdivisions; ++k) {

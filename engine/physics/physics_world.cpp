@@ -123,10 +123,8 @@ void PhysicsWorld::Register(Collider& collider) {
   body->collider = &collider;
   body->index = _impl->bodies.size();
   body->order = _impl->nextOrder++;
-  if (collider.Kind() == ColliderKind::Box)
-    body->shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
-  else
-    body->shape = std::make_unique<btSphereShape>(0.5f);
+  if (collider.Kind() == ColliderKind::Box) body->shape = std::make_unique<btBoxShape>(btVector3(0.5f, 0.5f, 0.5f));
+  else body->shape = std::make_unique<btSphereShape>(0.5f);
   body->object.setCollisionShape(body->shape.get());
   body->object.setUserPointer(body.get());
   // A filter mask of 0: the broadphase keeps no overlapping pairs, which nothing here would read.
@@ -238,8 +236,8 @@ void PhysicsWorld::Place(PhysicsBody& body) {
   // only its bounds are ever read.
   if (body.collider->Kind() == ColliderKind::Box) {
     const OrientedBox& box = body.box;
-    body.object.setWorldTransform(btTransform(
-        btQuaternion(box.rotation.x, box.rotation.y, box.rotation.z, box.rotation.w), ToBullet(box.center)));
+    body.object.setWorldTransform(
+        btTransform(btQuaternion(box.rotation.x, box.rotation.y, box.rotation.z, box.rotation.w), ToBullet(box.center)));
     body.shape->setLocalScaling(ToBullet(glm::max(box.halfExtents * 2.0f, Vec3(1e-6f))));
   } else {
     body.object.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBullet(body.sphere.center)));
@@ -379,8 +377,7 @@ void PhysicsWorld::OverlapSphere(Vec3 center, float radius, uint32_t layerMask, 
       auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
       auto* body = static_cast<PhysicsBody*>(object->getUserPointer());
       if (!Findable(*body, mask)) return;
-      bool touches =
-          body->collider->Kind() == ColliderKind::Box ? Overlaps(body->box, probe) : Overlaps(body->sphere, probe);
+      bool touches = body->collider->Kind() == ColliderKind::Box ? Overlaps(body->box, probe) : Overlaps(body->sphere, probe);
       if (touches) found.push_back(body);
     }
   } callback(_impl->scratch);

@@ -1,8 +1,8 @@
 // Dolly carts as a road drives them: advancing by scaled time, the exact stop at the end of an
 // open path, wrapping on a loop, doing nothing while disabled, and taking their orientation from
 // whatever kind of path they ride.
-#include "engine/path/dolly_cart.h"
 #include "engine/app/headless_runner.h"
+#include "engine/path/dolly_cart.h"
 
 #include <gtest/gtest.h>
 
