@@ -49,6 +49,7 @@ bool Findable(const PhysicsBody& body, uint32_t layerMask) {
 // Bullet's tree builds groups this small bottom up, at a cost cubic in their size: its default of
 // 128 makes a rebuild of a few hundred leaves cost milliseconds.
 constexpr int kTreeBottomUpLeaves = 4;
+constexpr size_t kInsertWear = 4;
 
 bool IsFinite(const Bounds& b) {
   return std::isfinite(b.min.x) && std::isfinite(b.min.y) && std::isfinite(b.min.z) && std::isfinite(b.max.x) &&
@@ -68,10 +69,11 @@ struct PhysicsWorld::Impl {
   std::vector<PhysicsBody*> stale;    // moved, reshaped or new since the last sync
   std::vector<PhysicsBody*> scratch;  // overlap candidates, kept to spare an allocation a query
   btNodeStack treeStack;              // the same for the tree walk
-  // Leaves inserted or moved in the tree since it was last rebuilt. Bullet keeps its tree in shape
-  // in the pair search, which nothing here runs; inserted one by one along a road, the cars made
-  // a chain a hundred levels deep.
-  size_t treeEdits = 0;
+  // Wear on the tree since it was last rebuilt: leaves inserted (kInsertWear each) or moved (one
+  // each). Bullet keeps its tree in shape in the pair search, which nothing here runs; inserted
+  // one by one along a road, the cars made a chain a hundred levels deep. A moved leaf is put
+  // back near where it was, which wears the tree far less.
+  size_t treeWear = 0;
   // Full sync only: nothing moved and no collider came or went since the last one.
   uint64_t transformsAtSync = 0;
   bool membershipChanged = true;
@@ -129,7 +131,7 @@ void PhysicsWorld::Register(Collider& collider) {
   body->object.setUserPointer(body.get());
   // A filter mask of 0: the broadphase keeps no overlapping pairs, which nothing here would read.
   _impl->world.addCollisionObject(&body->object, btBroadphaseProxy::StaticFilter, 0);
-  ++_impl->treeEdits;
+  _impl->treeWear += kInsertWear;
   collider._physics = this;
   collider._body = body.get();
   body->staleList = &_impl->stale;
@@ -198,11 +200,12 @@ void PhysicsWorld::SyncTransforms() {
     Refresh(*body);
   }
   impl.stale.clear();
-  // A top-down rebuild is O(n log n); once the edits reach a quarter of the tree it is paid for.
+  // A top-down rebuild costs O(n log n): once a quarter of the tree was inserted, or as many moves
+  // were made as it has leaves, it is paid for.
   btDbvt& tree = impl.broadphase.m_sets[0];
-  if (!_fullSync && impl.treeEdits >= 16 && impl.treeEdits * 4 >= static_cast<size_t>(tree.m_leaves)) {
+  if (!_fullSync && impl.treeWear >= std::max<size_t>(16, static_cast<size_t>(tree.m_leaves))) {
     tree.optimizeTopDown(kTreeBottomUpLeaves);
-    impl.treeEdits = 0;
+    impl.treeWear = 0;
   }
 }
 
@@ -250,7 +253,7 @@ void PhysicsWorld::Place(PhysicsBody& body) {
   // Bullet keeps each leaf's box a little larger than asked and moves the leaf in the tree only
   // once the bounds leave it: those moves are what wears the tree down.
   auto* proxy = static_cast<btDbvtProxy*>(body.object.getBroadphaseHandle());
-  if (!proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low, high))) ++_impl->treeEdits;
+  if (!proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low, high))) ++_impl->treeWear;
   _impl->broadphase.setAabb(proxy, low, high, &_impl->dispatcher);
 }
 
