@@ -3,26 +3,16 @@
 // authored levels played by taps from the home screen, each level's solution tapped in, through
 // the complete screens and the curtain, compared with the game time it takes, with its frame times
 // (median, p99, the longest), on a quiet disk and on one kept busy by synchronous writes.
-#include "engine/core/log.h"
 #include "engine/platform/background_writer.h"
-#include "engine/platform/data_folder.h"
-#include "engine/platform/preference_store.h"
-#include "engine/platform/save_store.h"
+#include "fresh_game.h"
 #include "game/progression/complete_canvas.h"
-#include "game/progression/home_ui.h"
 #include "game/progression/save_data.h"
 #include "game/puzzle/stage_builder.h"
 #include "game/puzzle/stage_description.h"
-#include "game/scenes/register_scenes.h"
-#include "game/scenes/scene_names.h"
-#include "game/scenes/tests/tap_player.h"
-#include "game/ui/play_button_ui.h"
-#include "game/ui/transition_canvas.h"
 #include "tools/soak/frame_clock.h"
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -32,45 +22,7 @@ namespace {
 using namespace Velmora::Main;
 using namespace Velmora::Main::testing;
 
-// A fresh data folder per run, so the game starts at level 1 with the first-play bonus.
-struct FreshGame {
-  std::filesystem::path folder;
-  std::unique_ptr<engine::HeadlessRunner> runner;
-  std::unique_ptr<TapPlayer> player;
-
-  FreshGame() {
-    engine::Logger::SetConsoleEnabled(false);
-    folder = std::filesystem::temp_directory_path() / ("velmora-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    engine::SetDataFolder(folder);
-    engine::ResetPreferences();
-    engine::SaveStore::ClearCache();
-    Velmora::RegisterScenes();
-    runner = std::make_unique<engine::HeadlessRunner>();
-    player = std::make_unique<TapPlayer>(*runner);
-    runner->Start(Velmora::kMainSceneName);
-    runner->RunFrames(1);
-  }
-  ~FreshGame() {
-    player.reset();
-    runner.reset();
-    engine::SaveStore::ClearCache();
-    engine::ResetPreferences();
-    std::filesystem::remove_all(folder);
-  }
-
-  HomeUI& Home() { return *runner->GetWorld().FindObjectOfType<HomeUI>(true); }
-  bool CurtainOpen() {
-    auto* curtain = Wirra::Game::TransitionCanvas::Instance();
-    auto info = curtain->_animator->GetCurrentStateInfo();
-    return info.IsName("Hide") && info.normalizedTime >= 1;
-  }
-  // From the home screen to the moment the curtain has opened on the first stage.
-  bool PressPlay() {
-    player->Tap(*Home()._playButtonUI->_button.Get());
-    return runner->RunUntil([&] { return player->Controller().CurrentStage() && CurtainOpen(); }, 300);
-  }
-};
+using Velmora::Bench::FreshGame;
 
 void BM_LevelFrameWithTwentyCars(benchmark::State& state) {
   FreshGame game;

@@ -20,14 +20,14 @@ Vec3 Transform::Position() const { return _parent ? _parent->TransformPoint(_loc
 
 void Transform::SetPosition(const Vec3& world) {
   _localPosition = _parent ? _parent->InverseTransformPoint(world) : world;
-  ++s_changes;
+  Changed();
 }
 
 Quat Transform::Rotation() const { return _parent ? _parent->Rotation() * _localRotation : _localRotation; }
 
 void Transform::SetRotation(const Quat& world) {
   _localRotation = glm::normalize(_parent ? glm::inverse(_parent->Rotation()) * world : world);
-  ++s_changes;
+  Changed();
 }
 
 Vec3 Transform::LossyScale() const { return _parent ? _parent->LossyScale() * _localScale : _localScale; }
@@ -47,10 +47,37 @@ Transform& Transform::Root() {
 void Transform::DetachFromParent() {
   ++s_changes;
   if (_parent) {
+    _parent->CountWatchers(-_watchedBelow);
     std::erase(_parent->_children, this);
     _parent = nullptr;
     ++SceneObject::s_activationChanges;
   }
+  if (_watchedBelow > 0) NotifyWatchers();
+}
+
+void Transform::AddWatcher(TransformWatcher& watcher) {
+  _watchers.push_back(&watcher);
+  CountWatchers(1);
+}
+
+void Transform::RemoveWatcher(TransformWatcher& watcher) {
+  auto it = std::find(_watchers.begin(), _watchers.end(), &watcher);
+  if (it == _watchers.end()) return;
+  _watchers.erase(it);
+  CountWatchers(-1);
+}
+
+void Transform::CountWatchers(int delta) {
+  // A dead object's ancestors may already be freed (the graveyard frees in any order), and a dead
+  // subtree is never notified, so its counts are left as they are.
+  if (delta == 0 || !_owner.IsAlive()) return;
+  for (Transform* t = this; t; t = t->_parent) t->_watchedBelow += delta;
+}
+
+void Transform::NotifyWatchers() {
+  for (TransformWatcher* watcher : _watchers) watcher->OnTransformChanged();
+  for (Transform* child : _children)
+    if (child->_watchedBelow > 0) child->NotifyWatchers();
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
@@ -71,8 +98,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   _parent = parent;
   // A new parent can change whether the object is active in the hierarchy.
   ++SceneObject::s_activationChanges;
-  if (_parent) _parent->_children.push_back(this);
-  else world.AddRoot(_owner);
+  if (_parent) {
+    _parent->_children.push_back(this);
+    _parent->CountWatchers(_watchedBelow);
+  } else {
+    world.AddRoot(_owner);
+  }
 
   if (worldPositionStays) {
     SetPosition(position);
@@ -82,6 +113,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                        parentScale.y != 0 ? scale.y / parentScale.y : scale.y,
                        parentScale.z != 0 ? scale.z / parentScale.z : scale.z);
   }
+  // Under a new parent the world placement changes, or (kept) is rounded afresh.
+  if (_watchedBelow > 0) NotifyWatchers();
   _owner.PropagateActivation(wasActive);
 }
 

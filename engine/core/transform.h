@@ -10,6 +10,17 @@ namespace engine {
 
 class SceneObject;
 
+// Told when the world placement of a watched transform may have changed: its own local placement,
+// an ancestor's, or its parent. Called in the middle of the change, so a watcher only takes note
+// (marks something stale); it must not move, reparent or (un)watch transforms from the call.
+class TransformWatcher {
+ public:
+  virtual void OnTransformChanged() = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
+
 class Transform {
  public:
   explicit Transform(SceneObject& owner) : _owner(owner) {}
@@ -22,17 +33,17 @@ class Transform {
   const Vec3& LocalPosition() const { return _localPosition; }
   void SetLocalPosition(const Vec3& p) {
     _localPosition = p;
-    ++s_changes;
+    Changed();
   }
   const Quat& LocalRotation() const { return _localRotation; }
   void SetLocalRotation(const Quat& r) {
     _localRotation = glm::normalize(r);
-    ++s_changes;
+    Changed();
   }
   const Vec3& LocalScale() const { return _localScale; }
   void SetLocalScale(const Vec3& s) {
     _localScale = s;
-    ++s_changes;
+    Changed();
   }
   Vec3 LocalEulerAngles() const { return QuatToEuler(_localRotation); }
   void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
@@ -70,6 +81,12 @@ class Transform {
   // parent watches this.
   static uint64_t HierarchyChangeCount() { return s_hierarchyChanges; }
 
+  // Watchers hear of every change to this transform's world placement, so a cache of it (the
+  // physics world's collider placements) re-reads only what moved. A watcher must be removed
+  // before it dies; one left on a destroyed object is never called again.
+  void AddWatcher(TransformWatcher& watcher);
+  void RemoveWatcher(TransformWatcher& watcher);
+
   // --- hierarchy ---
   Transform* Parent() const { return _parent; }
   // Reparents; with worldPositionStays the world placement is kept, otherwise the local one.
@@ -88,6 +105,13 @@ class Transform {
   friend class SceneObject;
   friend class World;
   void DetachFromParent();
+  void Changed() {
+    ++s_changes;
+    if (_watchedBelow > 0) NotifyWatchers();
+  }
+  void NotifyWatchers();
+  // Adds to the watcher count of this transform and its ancestors.
+  void CountWatchers(int delta);
 
   static inline uint64_t s_changes = 0;
   static inline uint64_t s_hierarchyChanges = 0;
@@ -98,6 +122,35 @@ class Transform {
   Vec3 _localPosition{0};
   Quat _localRotation = IdentityRotation();
   Vec3 _localScale{1};
+  std::vector<TransformWatcher*> _watchers;
+  // Watchers on this transform and its descendants: a change walks down only into the children
+  // that have some, so moving a car does not visit its mesh parts, nor a panel the whole UI.
+  int _watchedBelow = 0;
+};
+
+// A watcher of one transform that remembers which and stops watching when told or when it ends:
+// for a component watching its own object, whose transform outlives the component.
+class TransformWatch : public TransformWatcher {
+ public:
+  TransformWatch() = default;
+  TransformWatch(const TransformWatch&) = delete;
+  TransformWatch& operator=(const TransformWatch&) = delete;
+  ~TransformWatch() { Unwatch(); }
+
+  bool Watching() const { return _watched != nullptr; }
+  void Watch(Transform& transform) {
+    if (_watched) return;
+    transform.AddWatcher(*this);
+    _watched = &transform;
+  }
+  void Unwatch() {
+    if (!_watched) return;
+    _watched->RemoveWatcher(*this);
+    _watched = nullptr;
+  }
+
+ private:
+  Transform* _watched = nullptr;
 };
 
 }  // namespace engine

@@ -80,6 +80,9 @@ class World {
   std::vector<SceneObject*> FindObjectsWithTag(std::string_view tag);
   // Active object with this name anywhere in the loaded scenes.
   SceneObject* Find(std::string_view name);
+  // Grows with every object and component created. With SceneObject::ActivationChangeCount (which
+  // also counts destroys and re-parentings) it tells a cached search's answer still holds.
+  uint64_t CreationCount() const { return _nextSequence; }
 
   // --- scenes ---
   static void RegisterScene(std::string name, SceneBuilder builder);

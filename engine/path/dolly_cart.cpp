@@ -15,8 +15,19 @@ void DollyCart::SetCartPosition(float newPosition) {
 void DollyCart::Update() {
   SmoothPath* track = path.Get();
   if (!track) return;
-  position = track->StandardizeUnit(position + speed * GetWorld().DeltaTime(), positionUnits);
+  float step = speed * GetWorld().DeltaTime();
+  // Standing still where it last placed its object, the cart would compute the same placement.
+  if (step == 0 && !s_placeEveryFrame && StandsWherePlaced(*track)) return;
+  float next = track->StandardizeUnit(position + step, positionUnits);
+  // So does one held at the end of an open path.
+  if (next == position && !s_placeEveryFrame && StandsWherePlaced(*track)) return;
+  position = next;
   Place();
+}
+
+bool DollyCart::StandsWherePlaced(SmoothPath& track) const {
+  return _placedValid && _placedOn == &track && _placedRevision == track.Revision() && _placedPosition == position &&
+         _placedUnits == positionUnits;
 }
 
 void DollyCart::Place() {
@@ -27,6 +38,15 @@ void DollyCart::Place() {
   Transform& transform = GetTransform();
   transform.SetPosition(track->EvaluatePosition(unit, PathUnits::Path));
   transform.SetRotation(track->EvaluateOrientationAtUnit(unit));
+  _watch.cart = this;
+  _watch.Watch(transform);
+  _placedValid = true;
+  _placedOn = track;
+  _placedRevision = track->Revision();
+  _placedPosition = position;
+  _placedUnits = positionUnits;
 }
+
+void DollyCart::OnDestroy() { _watch.Unwatch(); }
 
 }  // namespace engine

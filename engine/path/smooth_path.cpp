@@ -61,7 +61,20 @@ void SmoothPath::SetLooped(bool looped) {
 void SmoothPath::InvalidateDistanceCache() {
   _geometryValid = false;
   _distancesValid = false;
+  _revision = ++s_revisions;
 }
+
+uint64_t SmoothPath::Revision() {
+  if (!_watch.Watching()) {
+    _watch.path = this;
+    _watch.Watch(GetTransform());
+    // Moves before now went unheard: whoever compares with an older value must look again.
+    _revision = ++s_revisions;
+  }
+  return _revision;
+}
+
+void SmoothPath::OnDestroy() { _watch.Unwatch(); }
 
 // ---------------------------------------------------------------------------------------------
 // Geometry

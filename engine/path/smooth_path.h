@@ -16,6 +16,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/math.h"
+#include "engine/core/transform.h"
 
 #include <vector>
 
@@ -40,6 +41,10 @@ class SmoothPath : public Component {
   void SetLooped(bool looped);
   // For code that changed the path some other way; cheap, the rebuild happens on next use.
   void InvalidateDistanceCache();
+  // Changes whenever what the path evaluates to may have changed: its waypoints, its loop flag or
+  // the world placement of its object. No two paths ever share a value, so a cart that kept one
+  // can tell both "changed" and "another path" by comparing it.
+  uint64_t Revision();
 
   // --- measures ---
   // Total length in distance units.
@@ -75,6 +80,9 @@ class SmoothPath : public Component {
   Vec3 EvaluateLocalPosition(float unit) const;
   Vec3 EvaluateLocalDerivative(float unit) const;
 
+ protected:
+  void OnDestroy() override;
+
  private:
   // One spline segment as a cubic in s ∈ [0, 1]: ((a s + b) s + c) s + d.
   struct Segment {
@@ -92,6 +100,16 @@ class SmoothPath : public Component {
   float UnitToDistance(float unit) const;
   float DistanceToUnit(float distance) const;
   static float Wrap(float value, float period);
+
+  // Hears the path object's (or an ancestor's) moves, from the first time Revision is asked.
+  struct PlacementWatch final : TransformWatch {
+    SmoothPath* path = nullptr;
+    void OnTransformChanged() override { path->_revision = ++s_revisions; }
+  };
+
+  static inline uint64_t s_revisions = 0;
+  uint64_t _revision = ++s_revisions;
+  PlacementWatch _watch;
 
   std::vector<PathWaypoint> _waypoints;
   bool _looped = false;

@@ -5,7 +5,7 @@ namespace engine {
 
 OrientedBox BoxCollider::WorldBox() const {
   Placement placement = PlaceLocalPoint(center);
-  return {placement.point, placement.rotation, glm::abs(size * placement.scale) * 0.5f};
+  return {placement.point, placement.rotation, glm::abs(size.Value() * placement.scale) * 0.5f};
 }
 
 }  // namespace engine

@@ -9,8 +9,8 @@ namespace engine {
 class BoxCollider : public Collider {
  public:
   // Editor-set fields.
-  Vec3 center{0};
-  Vec3 size{1};
+  ColliderField<Vec3> center{*this, Vec3(0)};
+  ColliderField<Vec3> size{*this, Vec3(1)};
 
   ColliderKind Kind() const override { return ColliderKind::Box; }
   // The box in the world as the transform places it now. A non-uniform scale under a rotated

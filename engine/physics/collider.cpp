@@ -12,6 +12,10 @@ Collider::~Collider() {
   if (_physics) _physics->Unregister(*this);
 }
 
+void Collider::ShapeChanged() {
+  if (_physics) _physics->ShapeChanged(*this);
+}
+
 int Collider::Layer() const { return GetSceneObject().Layer(); }
 
 void Collider::OnEnable() { PhysicsWorld::Of(GetWorld()).Register(*this); }

@@ -5,8 +5,9 @@
 // (Measured on unit-sized boxes: Bullet's sub-simplex ray caster, its default, misses the face
 // by up to 9e-3; the GJK caster by up to 6e-4, and it misses boxes without a margin entirely.)
 //
-// Colliders are placed from their transforms before every query; a collider whose placement
-// did not change since the last query costs one comparison.
+// Colliders are placed from their transforms before every query, but only those that changed:
+// a collider's transform (or an ancestor's) tells it when it moves, and its shape fields when
+// they are assigned, so a query costs nothing for colliders that stood still since the last one.
 #pragma once
 
 #include "engine/core/camera.h"
@@ -33,15 +34,22 @@ class PhysicsWorld : public WorldSystem {
 
   static PhysicsWorld& Of(World& world) { return world.GetSystem<PhysicsWorld>(); }
 
-  // Colliders call these from their lifecycle hooks.
+  // Colliders call these from their lifecycle hooks and shape fields.
   void Register(Collider& collider);
   void Unregister(Collider& collider);
+  void ShapeChanged(Collider& collider);
 
   // Every collider the queries can find now, in no particular order.
   const std::vector<Collider*>& Colliders() const { return _colliders; }
 
-  // Reads every collider's placement from its transform (the queries do this themselves).
+  // Re-reads the placement of every collider that changed since the last sync (the queries do
+  // this themselves).
   void SyncTransforms();
+  // The earlier way, kept so benchmarks can set the two side by side: every sync compares every
+  // collider's shape and, once anything at all has moved, re-places every collider; overlap
+  // probes go through Bullet's own tree query and the tree is never rebuilt.
+  void SetFullSync(bool full) { _fullSync = full; }
+  bool FullSync() const { return _fullSync; }
 
   // Nearest collider on the mask that the ray enters within maxDistance. `ray.direction` need not
   // be unit length (a zero direction hits nothing).
@@ -60,12 +68,15 @@ class PhysicsWorld : public WorldSystem {
 
  private:
   struct Impl;
+  void Refresh(PhysicsBody& body);
   void Place(PhysicsBody& body);
+  bool NothingChangedSinceFullSync();
   template <class Visit>
   void CastRay(const Ray& ray, float maxDistance, uint32_t layerMask, Visit&& visit);
 
   std::unique_ptr<Impl> _impl;
   std::vector<Collider*> _colliders;
+  bool _fullSync = false;
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@ namespace engine {
 Sphere SphereCollider::WorldSphere() const {
   Placement placement = PlaceLocalPoint(center);
   Vec3 scale = glm::abs(placement.scale);
-  return {placement.point, std::abs(radius) * std::max({scale.x, scale.y, scale.z})};
+  return {placement.point, std::abs(radius.Value()) * std::max({scale.x, scale.y, scale.z})};
 }
 
 }  // namespace engine

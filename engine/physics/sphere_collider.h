@@ -9,8 +9,8 @@ namespace engine {
 class SphereCollider : public Collider {
  public:
   // Editor-set fields.
-  Vec3 center{0};
-  float radius = 0.5f;
+  ColliderField<Vec3> center{*this, Vec3(0)};
+  ColliderField<float> radius{*this, 0.5f};
 
   ColliderKind Kind() const override { return ColliderKind::Sphere; }
   Sphere WorldSphere() const;

@@ -25,16 +25,24 @@ void CarDollyCart::SetSpeed(float speed) {
 bool CarDollyCart::CollisionDetection() {
   engine::DollyCart* cart = _dollyCart.Get();
   if (!cart || !cart->path) return false;
-  engine::SmoothPath& path = *cart->path;
-  // The cart's position is the car's centre, so its front is half a length ahead.
-  float front = path.StandardizeUnit(cart->position + 0.5f * GetLength(), cart->positionUnits);
-  engine::Vec3 point = path.EvaluatePosition(front, cart->positionUnits);
-  engine::Physics::OverlapSphere(point, GameSettings::OverlapSphereRadius, RoadProbeMask(), _found);
+  if (_probeMask == 0) _probeMask = RoadProbeMask();
+  engine::Physics::OverlapSphere(ProbePoint(*cart, *cart->path), GameSettings::OverlapSphereRadius, _probeMask, _found);
   // The car's own colliders sit on direct children of the car's object.
   engine::SceneObject* self = &GetSceneObject();
   for (engine::Collider* collider : _found)
     if (collider->GetSceneObject().Parent() != self) return true;
   return false;
+}
+
+engine::Vec3 CarDollyCart::ProbePoint(engine::DollyCart& cart, engine::SmoothPath& path) {
+  ProbeKey key{&path, path.Revision(), cart.position, GetLength(), cart.positionUnits};
+  if (_probeKnown && key == _probeKey) return _probePoint;
+  // The cart's position is the car's centre, so its front is half a length ahead.
+  float front = path.StandardizeUnit(key.position + 0.5f * key.length, key.units);
+  _probePoint = path.EvaluatePosition(front, key.units);
+  _probeKey = key;
+  _probeKnown = true;
+  return _probePoint;
 }
 
 void CarDollyCart::OnEndPosition() {

@@ -33,8 +33,23 @@ class CarDollyCart : public BaseCarComponent {
   void OnStart() override {}
 
  private:
+  // Where the probe goes: kept while the cart, its path and the car's length stay as they were,
+  // so a waiting car does not evaluate the path again every frame.
+  engine::Vec3 ProbePoint(engine::DollyCart& cart, engine::SmoothPath& path);
+
   engine::Ref<engine::DollyCart> _dollyCart;
   std::vector<engine::Collider*> _found;  // reused by every probe
+  uint32_t _probeMask = 0;                // the layer names registered once, on the first probe
+  struct ProbeKey {
+    const engine::SmoothPath* path = nullptr;
+    uint64_t pathRevision = 0;
+    float position = 0, length = 0;
+    engine::PathUnits units = engine::PathUnits::Distance;
+    bool operator==(const ProbeKey&) const = default;
+  };
+  ProbeKey _probeKey;
+  engine::Vec3 _probePoint{0};
+  bool _probeKnown = false;
 };
 
 }  // namespace Velmora::Main

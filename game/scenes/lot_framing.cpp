@@ -104,10 +104,28 @@ bool LotFraming::Frame(engine::Camera& camera, const std::vector<Vec3>& points, 
   return true;
 }
 
+Main::Stage* LotFraming::FindStage() {
+  // A search over the whole scene every frame would cost more than the rest of a level's frame.
+  // Its answer can only change once something was created, activated, deactivated, re-parented
+  // or destroyed, or when the stage found dies.
+  engine::World& world = GetWorld();
+  uint64_t creation = world.CreationCount(), activation = engine::SceneObject::ActivationChangeCount();
+  if (s_searchEveryFrame || !_searched || creation != _searchedAtCreation || activation != _searchedAtActivation ||
+      (_foundAny && !_found)) {
+    Main::Stage* stage = world.FindObjectOfType<Main::Stage>();
+    _found = engine::Ref<Main::Stage>(stage);
+    _foundAny = stage != nullptr;
+    _searched = true;
+    _searchedAtCreation = creation;
+    _searchedAtActivation = activation;
+  }
+  return _found.Get();
+}
+
 void LotFraming::LateUpdate() {
   auto* camera = GetSceneObject().GetComponent<engine::Camera>();
   if (!camera) return;
-  Main::Stage* stage = GetWorld().FindObjectOfType<Main::Stage>();
+  Main::Stage* stage = FindStage();
   engine::Rect safe = engine::Screen::SafeArea();
   if (!stage || (stage == _framed.Get() && _width == engine::Screen::Width() && _height == engine::Screen::Height() &&
                  _safeArea == safe))

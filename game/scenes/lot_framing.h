@@ -33,10 +33,22 @@ class LotFraming : public engine::Component {
   // points, or a free area with no room).
   static bool Frame(engine::Camera& camera, const std::vector<engine::Vec3>& points, const engine::Rect& freeArea);
 
+  // The earlier way, kept so benchmarks can set the two side by side: every frame searches the
+  // whole scene for the stage.
+  static void SetSearchEveryFrame(bool every) { s_searchEveryFrame = every; }
+
  protected:
   void LateUpdate() override;
 
  private:
+  Main::Stage* FindStage();
+
+  static inline bool s_searchEveryFrame = false;
+  // The last search's answer, and what the world looked like then.
+  engine::Ref<Main::Stage> _found;
+  bool _foundAny = false;
+  bool _searched = false;
+  uint64_t _searchedAtCreation = 0, _searchedAtActivation = 0;
   engine::Ref<Main::Stage> _framed;
   int _width = 0, _height = 0;
   engine::Rect _safeArea;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 using namespace engine;
@@ -25,7 +26,7 @@ class SidewaysPath : public SmoothPath {
 };
 
 class DollyCartTest : public ::testing::Test {
- protected:
+ public:  // table rows change the scene through these
   DollyCartTest() {
     road.SetWaypoints({{{0, 0, 0}}, {{0, 0, 10}}});
     cart.path = &road;
@@ -109,6 +110,88 @@ TEST_F(DollyCartTest, OrientsByThePathKindsOwnOrientation) {
   EXPECT_GT(sideways.calls, 0);
   EXPECT_NEAR(glm::length(car.Forward() - kForward), 0, 1e-4f);
   EXPECT_NEAR(std::abs(car.Up().x), 1, 1e-4f) << "the car lies on its side";
+}
+
+// A cart that stands still puts its object back on the path whenever something could have moved
+// either of them, exactly where a cart placing every frame would.
+class StillCartTest;
+struct StillCartCase {
+  const char* name;
+  std::function<void(StillCartTest&)> change;
+  friend void PrintTo(const StillCartCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StillCartTest : public DollyCartTest, public ::testing::WithParamInterface<StillCartCase> {
+ public:
+  SmoothPath& other = world.CreateObject("other road").AddComponent<SmoothPath>();
+  SceneObject& holder = world.CreateObject("holder");
+};
+
+TEST_P(StillCartTest, IsBackOnThePathTheFrameAfter) {
+  other.SetWaypoints({{{5, 0, 0}}, {{5, 0, 10}}});
+  cart.SetCartPosition(2);
+  runner.RunFrames(2);
+  GetParam().change(*this);
+  runner.RunFrames(1);
+  SmoothPath& track = *cart.path;
+  EXPECT_NEAR(glm::length(car.Position() - track.EvaluatePosition(cart.position, cart.positionUnits)), 0, 1e-4f);
+  Quat expected = track.EvaluateOrientation(cart.position, cart.positionUnits);
+  EXPECT_NEAR(std::abs(glm::dot(car.Rotation(), expected)), 1, 1e-5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, StillCartTest,
+    ::testing::Values(StillCartCase{"its object moved by someone else",
+                                    [](StillCartTest& t) {
+                                      t.car.SetPosition({3, 1, 3});
+                                    }},
+                      StillCartCase{"its object turned by someone else",
+                                    [](StillCartTest& t) {
+                                      t.car.SetEulerAngles({0, 45, 0});
+                                    }},
+                      StillCartCase{"its parent moved",
+                                    [](StillCartTest& t) {
+                                      t.car.SetParent(&t.holder.GetTransform());
+                                      t.runner.RunFrames(1);
+                                      t.holder.GetTransform().SetPosition({0, 2, 0});
+                                    }},
+                      StillCartCase{"the path's object moved",
+                                    [](StillCartTest& t) {
+                                      t.road.GetTransform().SetPosition({1, 0, 0});
+                                    }},
+                      StillCartCase{"the path's object turned",
+                                    [](StillCartTest& t) {
+                                      t.road.GetTransform().SetEulerAngles({0, 90, 0});
+                                    }},
+                      StillCartCase{"a waypoint moved",
+                                    [](StillCartTest& t) {
+                                      t.road.SetWaypoint(1, {{3, 0, 10}});
+                                    }},
+                      StillCartCase{"another path given", [](StillCartTest& t) { t.cart.path = &t.other; }},
+                      StillCartCase{"position assigned", [](StillCartTest& t) { t.cart.position = 6; }},
+                      StillCartCase{"units switched",
+                                    [](StillCartTest& t) { t.cart.positionUnits = PathUnits::Path; }}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return name;
+    });
+
+// Waiting cars leave their transforms alone: nothing moves while every cart stands still, not
+// even at the end of the path with its speed still set.
+TEST_F(DollyCartTest, StillCartsPlaceNothing) {
+  cart.SetCartPosition(3);
+  runner.RunFrames(1);
+  uint64_t changes = Transform::ChangeCount();
+  runner.RunFrames(10);
+  EXPECT_EQ(Transform::ChangeCount(), changes);
+  cart.speed = 5;
+  runner.RunSeconds(3);
+  ASSERT_EQ(cart.position, road.PathLength());
+  changes = Transform::ChangeCount();
+  runner.RunFrames(10);
+  EXPECT_EQ(Transform::ChangeCount(), changes);
 }
 
 TEST_F(DollyCartTest, WithoutAPathItStaysPut) {
