@@ -13,6 +13,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <span>
 
 namespace engine {
 namespace {
@@ -121,17 +122,62 @@ void Renderer::Render(World& world, int width, int height) {
   DrawPrepared();
 }
 
+void Renderer::SetKeepStillLayer(bool on) {
+  _keepStillLayer = on;
+  _settled.Reset();
+}
+
+void Renderer::ClearPass(const FrameRecord::CameraPass& pass) {
+  const Vec4& bg = pass.background;
+  glClearColor(bg.r, bg.g, bg.b, bg.a);
+  glClearStencil(0);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+bool Renderer::DrawMeshesOverKeptLayer(const FrameRecord::CameraPass& pass, GLuint target) {
+  std::span<const FrameRecord::Mesh> meshes(_frame.meshes.data() + pass.firstMesh, pass.meshCount);
+  const SettledMeshes::Plan& plan =
+      _settled.Update({pass.viewProjection, pass.background, _frame.width, _frame.height}, meshes);
+  if (!plan.useLayer) return false;
+  if (!_layer) _layer = std::make_unique<LayerTarget>();
+  bool ready = !plan.redrawLayer || _layer->Bind(_frame.width, _frame.height);
+  if (ready && plan.redrawLayer) {
+    ClearPass(pass);
+    DrawMeshes(pass, MeshSet::Kept);
+  }
+  if (!ready || !_layer->CopyTo(target)) {
+    _layerRefused = true;
+    _settled.Reset();
+    _layer.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    Logger::Message("the driver cannot keep a still layer; every mesh is drawn every frame");
+    return false;
+  }
+  _stats.keptLayerRedrawn = plan.redrawLayer;
+  _stats.keptMeshes = static_cast<int>(std::count(plan.inLayer.begin(), plan.inLayer.end(), true));
+  DrawMeshes(pass, MeshSet::Live);
+  return true;
+}
+
 void Renderer::DrawPrepared() {
   glViewport(0, 0, _frame.width, _frame.height);
   _stream->Upload(_frame.vertices);
+  _stats.keptMeshes = 0;
+  _stats.keptLayerRedrawn = false;
+  // The layer is single-sampled and serves one camera's view; a multisampled target or a frame
+  // of several cameras draws everything.
+  GLint target = 0, samples = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  bool layered = KeepsStillLayer() && _frame.cameras.size() == 1 && samples == 0;
+  if (!layered) _settled.Reset();
   for (const FrameRecord::CameraPass& pass : _frame.cameras) {
-    const Vec4& bg = pass.background;
-    glClearColor(bg.r, bg.g, bg.b, bg.a);
-    glClearStencil(0);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    DrawMeshes(pass);
+    if (!layered || !DrawMeshesOverKeptLayer(pass, static_cast<GLuint>(target))) {
+      ClearPass(pass);
+      DrawMeshes(pass);
+    }
     DrawSprites(pass.worldTexts, pass.viewProjection, true);
     DrawSprites(pass.particles, pass.viewProjection, true);
   }
@@ -185,6 +231,7 @@ void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::Cam
     if (_meshes.find(key) == _meshes.end()) _meshes.emplace(key, GpuMesh(BuildMesh(*renderer)));
     Transform& t = renderer->GetTransform();
     FrameRecord::Mesh mesh;
+    mesh.owner = reinterpret_cast<uintptr_t>(renderer);
     mesh.meshKey = key;
     mesh.model = t.LocalToWorld();
     mesh.color = renderer->material.color;
@@ -229,7 +276,7 @@ void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::Cam
   pass.outlineCount = _frame.outlines.size() - pass.firstOutline;
 }
 
-void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass) {
+void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -262,7 +309,9 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass) {
   _lit.Set("uAmbient", kAmbient);
   _lit.Set("uTexture", 0);
   glActiveTexture(GL_TEXTURE0);
+  const std::vector<bool>& kept = _settled.LastPlan().inLayer;
   for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
+    if (set != MeshSet::All && kept[i - pass.firstMesh] != (set == MeshSet::Kept)) continue;
     const FrameRecord::Mesh& mesh = _frame.meshes[i];
     setStencil(mesh.stencil);
     _lit.Set("uModel", mesh.model);
@@ -274,7 +323,7 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass) {
     _meshes.at(mesh.meshKey).Draw();
   }
 
-  if (pass.outlineCount > 0) {
+  if (pass.outlineCount > 0 && set != MeshSet::Kept) {
     // Drawn only where the object itself is not, and not hidden by what stands in front of it.
     _flat.Use();
     _flat.Set("uViewProjection", pass.viewProjection);

@@ -14,6 +14,8 @@
 #include "engine/render/frame_record.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_mesh.h"
+#include "engine/render/layer_target.h"
+#include "engine/render/settled_meshes.h"
 
 #include <cstdint>
 #include <map>
@@ -27,6 +29,10 @@ struct RenderStats {
   int meshes = 0;
   int particles = 0;
   int uiItems = 0;
+  // Of the frame drawn last: meshes copied from the kept layer instead of drawn, and whether
+  // the layer itself had to be drawn anew.
+  int keptMeshes = 0;
+  bool keptLayerRedrawn = false;
 };
 
 class Renderer {
@@ -45,7 +51,13 @@ class Renderer {
   // Prepare and DrawPrepared: always draws.
   void Render(World& world, int width, int height);
 
-  // Of the frame prepared last.
+  // Opaque meshes that hold still are drawn once into a kept layer and copied in afterwards
+  // (see SettledMeshes). On unless switched off; the old way, everything drawn every frame, is
+  // kept for comparison and for drivers that refuse the copy.
+  void SetKeepStillLayer(bool on);
+  bool KeepsStillLayer() const { return _keepStillLayer && !_layerRefused; }
+
+  // Of the frame prepared last (and drawn, for the kept-layer figures).
   const RenderStats& LastStats() const { return _stats; }
   // How many frames have been drawn.
   uint64_t FramesDrawn() const { return _framesDrawn; }
@@ -57,7 +69,12 @@ class Renderer {
   void RecordParticles(World& world, const Camera& camera, FrameRecord::CameraPass& pass);
   void RecordUi(World& world);
   // Drawing, from _frame.
-  void DrawMeshes(const FrameRecord::CameraPass& pass);
+  enum class MeshSet { All, Kept, Live };
+  void ClearPass(const FrameRecord::CameraPass& pass);
+  // Draws the pass's meshes from the kept layer and the live ones over them; false (nothing
+  // drawn) when no mesh is kept or the layer cannot be used.
+  bool DrawMeshesOverKeptLayer(const FrameRecord::CameraPass& pass, GLuint target);
+  void DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set = MeshSet::All);
   void DrawSprites(const FrameRecord::Sprites& sprites, const Mat4& viewProjection, bool depthTest);
   void DrawUi();
 
@@ -86,6 +103,10 @@ class Renderer {
   FrameRecord _frame;  // prepared
   FrameRecord _drawn;  // drawn last
   bool _drawnValid = false;
+  bool _keepStillLayer = true;
+  bool _layerRefused = false;  // by the driver, once: then never tried again
+  SettledMeshes _settled;
+  std::unique_ptr<LayerTarget> _layer;
   uint64_t _framesDrawn = 0;
 };
 

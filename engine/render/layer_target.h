@@ -1,0 +1,32 @@
+// An offscreen colour, depth and stencil buffer the size of the drawable that keeps the part of
+// a frame that holds still (see SettledMeshes), and the copy that puts it back at the start of
+// each later frame. Single-sampled: it serves only frames drawn into a single-sampled buffer.
+#pragma once
+
+#include <epoxy/gl.h>
+
+namespace engine {
+
+class LayerTarget {
+ public:
+  LayerTarget() = default;
+  ~LayerTarget();
+  LayerTarget(const LayerTarget&) = delete;
+  LayerTarget& operator=(const LayerTarget&) = delete;
+
+  // Binds it for drawing, (re)allocated when it is not width x height. False, with nothing
+  // bound, when the driver cannot make a complete buffer.
+  bool Bind(int width, int height);
+  // Copies colour, depth and stencil into `framebuffer` (0 is the window's) and leaves that one
+  // bound for drawing. False when the driver refused the copy (a depth format unlike ours).
+  bool CopyTo(GLuint framebuffer);
+
+ private:
+  bool Allocate(int width, int height);
+  void Release();
+
+  GLuint _framebuffer = 0, _color = 0, _depthStencil = 0;
+  int _width = 0, _height = 0;
+};
+
+}  // namespace engine
