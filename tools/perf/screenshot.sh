@@ -18,7 +18,7 @@ if ! xdpyinfo -display "$display" >/dev/null 2>&1; then
   sleep 1
 fi
 home=$(mktemp -d "${TMPDIR:-/tmp}/velmora-shot.XXXXXX")
-trap 'rm -rf "$home"' EXIT
+trap 'cp "$home/log.txt" "${OUT}_log.txt"; rm -rf "$home"' EXIT
 data="$home/.local/share/Velmora/Parking"
 mkdir -p "$data"
 if ((LEVEL > 1)); then
