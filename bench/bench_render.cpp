@@ -15,6 +15,14 @@
 // the lot stands. The second argument switches the renderer's kept layer of still meshes
 // (1, as the game runs) against drawing every mesh every frame (0, the old way), side by side.
 //
+// BM_FirstOutlinedFrame opens a fresh window each time, draws the busy lot (no car outlined) a
+// few frames, then outlines a car as a selection does and times that frame: the stall of the
+// first drive. Its argument switches the renderer's warm-up of every drawing state in its second
+// frame (1, as the game runs) against compiling each state when it is first drawn (0). For a
+// cold start, run it with MESA_SHADER_CACHE_DIR pointing at a fresh folder and
+// --benchmark_filter=First.*/0 or /1 alone: later windows of one run find the first's shaders
+// in that cache.
+//
 // Needs a display (run under Xvfb). Counters: draws = draw calls of the frame; processCpuMs =
 // CPU time of the whole process per frame, the driver's rasteriser threads included (the wall
 // time hides them when they run in parallel, the CPU budget does not); p50Ms and p99Ms = the
@@ -137,8 +145,10 @@ double ProcessCpuSeconds() {
 enum class BenchScene { BusyLot, GameMain };
 
 // One window at a time: SDL has a single video subsystem, and each WindowApp quits it on close.
+std::unique_ptr<engine::WindowApp> g_app;
+
 engine::WindowApp* OpenApp(bool multisample, BenchScene scene = BenchScene::BusyLot) {
-  static std::unique_ptr<engine::WindowApp> app;
+  std::unique_ptr<engine::WindowApp>& app = g_app;
   static bool appMultisample = false;
   static BenchScene appScene = BenchScene::BusyLot;
   if (app && (appMultisample != multisample || appScene != scene)) app.reset();
@@ -288,6 +298,45 @@ void BM_WholeFrameBusyLot(benchmark::State& state) { RunWholeFrames(state, Bench
 void BM_WholeFrameGameMain(benchmark::State& state) { RunWholeFrames(state, BenchScene::GameMain, true); }
 void BM_IdleFrameGameMain(benchmark::State& state) { RunWholeFrames(state, BenchScene::GameMain, false); }
 
+void BM_FirstOutlinedFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display; run under Xvfb");
+    return;
+  }
+  g_app.reset();  // one window at a time
+  std::vector<double> warmUpMs, outlineMs;
+  for (auto _ : state) {
+    engine::Logger::SetConsoleEnabled(false);
+    engine::WindowApp app(engine::WindowAppSettings{"first outline bench", 540, 960, false, false});
+    app.Open();
+    app.GetRenderer().SetWarmUp(state.range(0) != 0);
+    BuildBusyLot(app.GetWorld());
+    for (auto* renderer : app.GetWorld().FindObjectsOfType<engine::MeshRenderer>()) renderer->outline = false;
+    auto timedFrame = [&] {
+      auto start = std::chrono::steady_clock::now();
+      app.RunFrame(1.0 / 30);
+      glFinish();
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    timedFrame();
+    NudgeCamera();
+    warmUpMs.push_back(timedFrame());
+    for (int i = 0; i < 3; ++i) {
+      NudgeCamera();
+      timedFrame();
+    }
+    g_drivingCar->FindChild("Model")->FindChild("Body")->GetComponent<engine::MeshRenderer>()->outline = true;
+    outlineMs.push_back(timedFrame());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["secondFrameMs"] = median(warmUpMs);
+  state.counters["firstOutlineMs"] = median(outlineMs);
+  state.SetLabel(state.range(0) ? "warm-up" : "no warm-up");
+}
+
 // Grouped by window so each is opened once. Arguments: multisampling, kept layer.
 BENCHMARK(BM_RenderBusyLot)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RenderBusyLotDriving)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -297,5 +346,6 @@ BENCHMARK(BM_WholeFrameBusyLot)->Args({1, 1})->Unit(benchmark::kMillisecond)->Mi
 BENCHMARK(BM_WholeFrameGameMain)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_IdleFrameGameMain)->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WholeFrameGameMain)->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FirstOutlinedFrame)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -50,10 +50,15 @@ bool LayerTarget::CopyTo(GLuint framebuffer) {
   }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-  glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height,
-                    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT, GL_NEAREST);
+  // The layer's stencil is all clear, as a new frame's is: clearing the target's is far cheaper
+  // than copying it (a software rasteriser copies depth and stencil together pass by pass).
+  glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT,
+                    GL_NEAREST);
   bool copied = _framebuffer != 0 && glGetError() == GL_NO_ERROR;
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glClearStencil(0);
+  glStencilMask(0xFF);
+  glClear(GL_STENCIL_BUFFER_BIT);
   return copied;
 }
 

@@ -17,8 +17,9 @@ class LayerTarget {
   // Binds it for drawing, (re)allocated when it is not width x height. False, with nothing
   // bound, when the driver cannot make a complete buffer.
   bool Bind(int width, int height);
-  // Copies colour, depth and stencil into `framebuffer` (0 is the window's) and leaves that one
-  // bound for drawing. False when the driver refused the copy (a depth format unlike ours).
+  // Copies colour and depth into `framebuffer` (0 is the window's), clears its stencil and
+  // leaves it bound for drawing. False when the driver refused the copy (a depth format unlike
+  // ours).
   bool CopyTo(GLuint framebuffer);
 
  private:

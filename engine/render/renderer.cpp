@@ -70,6 +70,7 @@ void Renderer::Initialize() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  FontAtlas();
 }
 
 GLuint Renderer::TextureNamed(const std::string& name) {
@@ -161,6 +162,45 @@ bool Renderer::DrawMeshesOverKeptLayer(const FrameRecord::CameraPass& pass, GLui
   return true;
 }
 
+FrameRecord Renderer::WarmUpRecord() {
+  FrameRecord warm;
+  warm.width = _frame.width;
+  warm.height = _frame.height;
+  if (_meshes.find(0) == _meshes.end()) _meshes.emplace(0, GpuMesh(MakeBox()));
+  FrameRecord::CameraPass pass;
+  // Everything lands far to the right of the view: clipped away whole, no pixel drawn.
+  pass.viewProjection = glm::translate(Mat4(1), Vec3(50, 0, 0)) * glm::scale(Mat4(1), Vec3(0.01f));
+  for (bool stencil : {false, true})
+    for (bool blend : {false, true}) {
+      FrameRecord::Mesh mesh;
+      mesh.texture = _white;
+      mesh.blend = blend;
+      mesh.stencil = stencil;
+      warm.meshes.push_back(mesh);
+    }
+  warm.outlines.push_back({});
+  pass.meshCount = warm.meshes.size();
+  pass.outlineCount = 1;
+  for (int i = 0; i < 12; ++i) warm.vertices.push_back({Vec3(-1000, -1000, 0), Vec2(0), Vec4(1)});
+  pass.worldTexts = {FontAtlas(), 1, 0, 3};
+  pass.particles = {FontAtlas(), 2, 3, 3};
+  warm.cameras.push_back(pass);
+  warm.ui = {{FontAtlas(), 1, 6, 3}, {FontAtlas(), 2, 9, 3}};
+  return warm;
+}
+
+void Renderer::WarmUp() {
+  FrameRecord warm = WarmUpRecord();
+  std::swap(_frame, warm);
+  _stream->Upload(_frame.vertices);
+  const FrameRecord::CameraPass& pass = _frame.cameras.front();
+  DrawMeshes(pass);
+  DrawSprites(pass.worldTexts, pass.viewProjection, true);
+  DrawSprites(pass.particles, pass.viewProjection, true);
+  DrawUi();
+  std::swap(_frame, warm);
+}
+
 void Renderer::DrawPrepared() {
   glViewport(0, 0, _frame.width, _frame.height);
   _stream->Upload(_frame.vertices);
@@ -173,6 +213,16 @@ void Renderer::DrawPrepared() {
   glGetIntegerv(GL_SAMPLES, &samples);
   bool layered = KeepsStillLayer() && _frame.cameras.size() == 1 && samples == 0;
   if (!layered) _settled.Reset();
+  // The driver compiles its code for a combination of shader and drawing state the first time
+  // a draw uses it, a stall of tens of milliseconds each on a software rasteriser. The second
+  // frame (the first is already on screen) draws once, out of sight, in every state the
+  // renderer uses, so no later frame stalls: not the first selected car's outline, nor the
+  // first particles. (The still layer's first copy, a one-off stall of its own, is left to the
+  // first screen that stands still, where a missed frame shows least.)
+  if (_framesDrawn == 1 && _warmUp) {
+    WarmUp();
+    _stream->Upload(_frame.vertices);
+  }
   for (const FrameRecord::CameraPass& pass : _frame.cameras) {
     if (!layered || !DrawMeshesOverKeptLayer(pass, static_cast<GLuint>(target))) {
       ClearPass(pass);
@@ -373,7 +423,9 @@ void Renderer::RecordParticles(World& world, const Camera& camera, FrameRecord::
     }
   }
   if (vertices.size() == first) return;
-  pass.particles = {_white, 2, first, vertices.size() - first};
+  // Round dots compute their shape and sample nothing; the atlas is bound for them only so that
+  // they share the labels' shader variant.
+  pass.particles = {FontAtlas(), 2, first, vertices.size() - first};
   ++_stats.drawCalls;
 }
 
@@ -412,10 +464,26 @@ namespace engine {
 GLuint Renderer::FontAtlas() {
   if (_fontAtlas) return _fontAtlas;
   const auto& atlas = RendererFontAtlas();
+  std::vector<uint8_t> pixels = atlas.pixels;
+  // A solid block in a corner no glyph uses: plain UI quads and particles sample it, so they
+  // share the text's texture. One texture for all of them means one compiled shader variant
+  // per depth state on a software rasteriser instead of one per texture, and plain panels and
+  // their labels go out in the same draw.
+  constexpr int kBlock = 4;
+  const int bx = atlas.width - kBlock, by = atlas.height - kBlock;
+  bool free = bx >= 0 && by >= 0;
+  for (const FontAtlasGlyph& g : atlas.glyphs) free = free && (g.x + g.width + 1 < bx || g.y + g.height + 1 < by);
+  if (free) {
+    for (int y = by; y < atlas.height; ++y)
+      for (int x = bx; x < atlas.width; ++x)
+        pixels[static_cast<size_t>(y) * static_cast<size_t>(atlas.width) + x] = 255;
+    _solidUv = {(static_cast<float>(bx) + kBlock / 2.0f) / static_cast<float>(atlas.width),
+                (static_cast<float>(by) + kBlock / 2.0f) / static_cast<float>(atlas.height)};
+  }
   glGenTextures(1, &_fontAtlas);
   glBindTexture(GL_TEXTURE_2D, _fontAtlas);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -481,9 +549,19 @@ void Renderer::RecordUi(World& world) {
     for (const UiDrawItem& item : items) {
       ++_stats.uiItems;
       if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
-        bool dot = image->sprite == "circle";
-        use(dot ? _white : TextureNamed(image->sprite.empty() ? "" : "sprites/" + image->sprite), dot ? 2 : 0);
+        GLuint texture =
+            image->sprite.empty() || image->sprite == "circle" ? _white : TextureNamed("sprites/" + image->sprite);
+        size_t start = vertices.size();
+        if (image->sprite == "circle") {
+          use(FontAtlas(), 2);
+        } else if (texture == _white && _solidUv) {
+          use(FontAtlas(), 1);  // plain colour: the atlas's solid block
+        } else {
+          use(texture, 0);
+        }
         AppendImage(vertices, *image, item, item.rect);
+        if (texture == _white && image->sprite != "circle" && _solidUv)
+          for (size_t v = start; v < vertices.size(); ++v) vertices[v].uv = *_solidUv;
       } else if (auto* constText = dynamic_cast<const Text*>(item.graphic)) {
         auto* text = const_cast<Text*>(constText);  // line layout is cached on first use
         use(FontAtlas(), 1);

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -57,6 +58,10 @@ class Renderer {
   void SetKeepStillLayer(bool on);
   bool KeepsStillLayer() const { return _keepStillLayer && !_layerRefused; }
 
+  // The second frame drawn compiles the driver's code for every drawing state out of sight (see
+  // DrawPrepared). On unless switched off before that frame, for comparison.
+  void SetWarmUp(bool on) { _warmUp = on; }
+
   // Of the frame prepared last (and drawn, for the kept-layer figures).
   const RenderStats& LastStats() const { return _stats; }
   // How many frames have been drawn.
@@ -77,6 +82,9 @@ class Renderer {
   void DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set = MeshSet::All);
   void DrawSprites(const FrameRecord::Sprites& sprites, const Mat4& viewProjection, bool depthTest);
   void DrawUi();
+  // Draws out of sight in every state the frames use (see DrawPrepared).
+  FrameRecord WarmUpRecord();
+  void WarmUp();
 
   GLuint TextureNamed(const std::string& name);
   // Custom meshes are uploaded once per shared mesh and dropped when no renderer holds it.
@@ -99,11 +107,13 @@ class Renderer {
   std::map<std::string, GLuint> _textures;
   GLuint _white = 0;
   GLuint _fontAtlas = 0;
+  std::optional<Vec2> _solidUv;  // of the atlas's solid block, when it has room for one
   RenderStats _stats;
   FrameRecord _frame;  // prepared
   FrameRecord _drawn;  // drawn last
   bool _drawnValid = false;
   bool _keepStillLayer = true;
+  bool _warmUp = true;
   bool _layerRefused = false;  // by the driver, once: then never tried again
   SettledMeshes _settled;
   std::unique_ptr<LayerTarget> _layer;
