@@ -3,6 +3,8 @@
 // each later frame. Single-sampled: it serves only frames drawn into a single-sampled buffer.
 #pragma once
 
+#include "engine/render/offscreen_buffers.h"
+
 #include <epoxy/gl.h>
 
 namespace engine {
@@ -23,11 +25,7 @@ class LayerTarget {
   bool CopyTo(GLuint framebuffer);
 
  private:
-  bool Allocate(int width, int height);
-  void Release();
-
-  GLuint _framebuffer = 0, _color = 0, _depthStencil = 0;
-  int _width = 0, _height = 0;
+  OffscreenBuffers _buffers;
 };
 
 }  // namespace engine
