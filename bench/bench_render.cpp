@@ -11,9 +11,10 @@
 // and without multisampling (forced on here; the app itself leaves it off on a software
 // rasteriser, where four samples per pixel cost far more than edge smoothing is worth).
 //
-// BM_RenderBusyLotDriving is the frame of a drive: one car moves every frame while the rest of
-// the lot stands. The second argument switches the renderer's kept layer of still meshes
-// (1, as the game runs) against drawing every mesh every frame (0, the old way), side by side.
+// BM_RenderBusyLotDriving (and BM_WholeFrameBusyLotDriving, the app's whole frame) is the frame
+// of a drive: one car moves every frame while the rest of the lot stands. The second argument
+// of every benchmark switches the renderer's kept layer of still meshes on (1) against drawing
+// every mesh every frame (0, as the game runs), side by side.
 //
 // BM_FirstOutlinedFrame opens a fresh window each time, draws the busy lot (no car outlined) a
 // few frames, then outlines a car as a selection does and times that frame: the stall of the
@@ -242,15 +243,19 @@ void NudgeCamera() {
 // buffer (on X11 the software driver copies it to the window here, and a multisampled buffer is
 // resolved here too), then glFinish. With `nudge` every frame is drawn; without, only those the
 // scene itself changes.
-void RunWholeFrames(benchmark::State& state, BenchScene scene, bool nudge) {
+void RunWholeFrames(benchmark::State& state, BenchScene scene, bool nudge, bool drive = false) {
   engine::WindowApp* app = AppFor(state, scene);
   if (!app) return;
+  engine::Transform* car = drive ? &g_drivingCar->GetTransform() : nullptr;
+  const Vec3 home = car ? car->LocalPosition() : Vec3(0);
+  int frame = 0;
   double cpuBefore = ProcessCpuSeconds();
   auto presentedBefore = app->FramesPresented();
   FrameTimes times;
   for (auto _ : state) {
     times.Start();
     if (nudge) NudgeCamera();
+    if (car) car->SetLocalPosition(home + Vec3(1.5f * std::sin(0.05f * static_cast<float>(++frame)), 0, 0.6f));
     if (!app->RunFrame(1.0 / 30)) {
       state.SkipWithError("the window was asked to close");
       return;
@@ -262,6 +267,7 @@ void RunWholeFrames(benchmark::State& state, BenchScene scene, bool nudge) {
   times.Report(state);
   auto frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["presentedShare"] = static_cast<double>(app->FramesPresented() - presentedBefore) / frames;
+  if (car) car->SetLocalPosition(home);
 }
 
 // Renders the busy lot frame after frame; with `drive`, one car moves a little every frame
@@ -292,6 +298,7 @@ void BM_RenderBusyLot(benchmark::State& state) { RenderBusyLot(state, false); }
 void BM_RenderBusyLotDriving(benchmark::State& state) { RenderBusyLot(state, true); }
 
 void BM_WholeFrameBusyLot(benchmark::State& state) { RunWholeFrames(state, BenchScene::BusyLot, true); }
+void BM_WholeFrameBusyLotDriving(benchmark::State& state) { RunWholeFrames(state, BenchScene::BusyLot, false, true); }
 
 // The game's first screen as the player sees it on start (the first level with its tutorial
 // hand), drawn every frame, and left alone.
@@ -341,6 +348,7 @@ void BM_FirstOutlinedFrame(benchmark::State& state) {
 BENCHMARK(BM_RenderBusyLot)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RenderBusyLotDriving)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WholeFrameBusyLot)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameBusyLotDriving)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RenderBusyLot)->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WholeFrameBusyLot)->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WholeFrameGameMain)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);

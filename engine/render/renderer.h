@@ -53,8 +53,9 @@ class Renderer {
   void Render(World& world, int width, int height);
 
   // Opaque meshes that hold still are drawn once into a kept layer and copied in afterwards
-  // (see SettledMeshes). On unless switched off; the old way, everything drawn every frame, is
-  // kept for comparison and for drivers that refuse the copy.
+  // (see SettledMeshes). Off unless switched on: on llvmpipe the copy (colour and depth, the
+  // whole screen, every frame) pays off only for a lot of a hundred meshes and more; the game's
+  // own levels, a few dozen meshes, drew a drive with less CPU without it.
   void SetKeepStillLayer(bool on);
   bool KeepsStillLayer() const { return _keepStillLayer && !_layerRefused; }
 
@@ -112,7 +113,7 @@ class Renderer {
   FrameRecord _frame;  // prepared
   FrameRecord _drawn;  // drawn last
   bool _drawnValid = false;
-  bool _keepStillLayer = true;
+  bool _keepStillLayer = false;
   bool _warmUp = true;
   bool _layerRefused = false;  // by the driver, once: then never tried again
   SettledMeshes _settled;
