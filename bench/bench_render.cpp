@@ -11,12 +11,26 @@
 // and without multisampling (forced on here; the app itself leaves it off on a software
 // rasteriser, where four samples per pixel cost far more than edge smoothing is worth).
 //
+// BM_RenderBusyLotDriving (and BM_WholeFrameBusyLotDriving, the app's whole frame) is the frame
+// of a drive: one car moves every frame while the rest of the lot stands. The second argument
+// of every benchmark switches the renderer's kept layer of still meshes on (1) against drawing
+// every mesh every frame (0, as the game runs), side by side.
+//
+// BM_FirstOutlinedFrame opens a fresh window each time, draws the busy lot (no car outlined) a
+// few frames, then outlines a car as a selection does and times that frame: the stall of the
+// first drive. Its argument switches the renderer's warm-up of every drawing state in its second
+// frame (1, as the game runs) against compiling each state when it is first drawn (0). For a
+// cold start, run it with MESA_SHADER_CACHE_DIR pointing at a fresh folder and
+// --benchmark_filter=First.*/0 or /1 alone: later windows of one run find the first's shaders
+// in that cache.
+//
 // Needs a display (run under Xvfb). Counters: draws = draw calls of the frame; processCpuMs =
 // CPU time of the whole process per frame, the driver's rasteriser threads included (the wall
-// time hides them when they run in parallel, the CPU budget does not).
+// time hides them when they run in parallel, the CPU budget does not); p50Ms and p99Ms = the
+// median and 99th percentile of the frames' wall times; keptMeshes = meshes of the last frame
+// copied from the kept layer.
 #include "engine/app/window_app.h"
 #include "engine/core/camera.h"
-#include "game/scenes/lot_camera.h"
 #include "engine/core/log.h"
 #include "engine/fx/mesh_renderer.h"
 #include "engine/platform/data_folder.h"
@@ -30,6 +44,7 @@
 #include "game/puzzle/stage.h"
 #include "game/puzzle/stage_builder.h"
 #include "game/puzzle/stage_description.h"
+#include "game/scenes/lot_camera.h"
 #include "game/scenes/register_scenes.h"
 #include "game/scenes/scene_names.h"
 
@@ -39,16 +54,22 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
+
+// The car that drives in BM_RenderBusyLotDriving.
+engine::SceneObject* g_drivingCar = nullptr;
 
 void BuildBusyLot(engine::World& world) {
   // The game's own camera over the lot.
@@ -82,8 +103,8 @@ void BuildBusyLot(engine::World& world) {
   for (float x : {-3.3f, 3.3f}) lot.obstacles.push_back({{x, 3.7f}, {0.45f, 0.45f}, 0.6f, 0, "cone"});
   RoadDescription loop;
   loop.kind = RoadDescription::Kind::VerticalLoop;
-  loop.points = {{7.5f, 0, 6.1f}, {1.0f, 0, 6.1f}, {-1.3f, 0, 6.05f}, {-2.4f, 1.1f, 5.75f}, {-1.3f, 2.2f, 5.45f},
-                 {-0.2f, 1.1f, 5.15f}, {-1.3f, 0, 4.85f}, {-2.3f, 0, 4.7f}, {-2.75f, 0, 4.0f}};
+  loop.points = {{7.5f, 0, 6.1f},      {1.0f, 0, 6.1f},   {-1.3f, 0, 6.05f}, {-2.4f, 1.1f, 5.75f}, {-1.3f, 2.2f, 5.45f},
+                 {-0.2f, 1.1f, 5.15f}, {-1.3f, 0, 4.85f}, {-2.3f, 0, 4.7f},  {-2.75f, 0, 4.0f}};
   loop.rolls = {0, 0, -1.3f, 15.9f, 45.4f, 74.9f, 96.2f, 100.4f, 100.4f};
   lot.roads.push_back(loop);
   auto stageTemplate = MakeStageTemplate(lot);
@@ -92,6 +113,7 @@ void BuildBusyLot(engine::World& world) {
   // One car selected: outlined.
   engine::SceneObject& selected = stageObject.GetComponentsInChildren<CarCore>()[7]->GetSceneObject();
   selected.FindChild("Model")->FindChild("Body")->GetComponent<engine::MeshRenderer>()->outline = true;
+  g_drivingCar = &stageObject.GetComponentsInChildren<CarCore>()[12]->GetSceneObject();
 
   // The HUD: 25 panels, each an image with a label on it (a header, counters, buttons).
   auto& canvasObject = world.CreateObject("Canvas");
@@ -124,14 +146,17 @@ double ProcessCpuSeconds() {
 enum class BenchScene { BusyLot, GameMain };
 
 // One window at a time: SDL has a single video subsystem, and each WindowApp quits it on close.
+std::unique_ptr<engine::WindowApp> g_app;
+
 engine::WindowApp* OpenApp(bool multisample, BenchScene scene = BenchScene::BusyLot) {
-  static std::unique_ptr<engine::WindowApp> app;
+  std::unique_ptr<engine::WindowApp>& app = g_app;
   static bool appMultisample = false;
   static BenchScene appScene = BenchScene::BusyLot;
   if (app && (appMultisample != multisample || appScene != scene)) app.reset();
   if (!app) {
     engine::Logger::SetConsoleEnabled(false);
-    app = std::make_unique<engine::WindowApp>(engine::WindowAppSettings{"render bench", 540, 960, multisample, multisample});
+    app = std::make_unique<engine::WindowApp>(
+        engine::WindowAppSettings{"render bench", 540, 960, multisample, multisample});
     app->Open();
     appMultisample = multisample;
     appScene = scene;
@@ -164,12 +189,37 @@ engine::WindowApp* AppFor(benchmark::State& state, BenchScene scene) {
     state.SkipWithError("the driver offers no multisampled framebuffer");
     return nullptr;
   }
-  state.SetLabel(multisample ? "4x MSAA" : "no MSAA");
+  bool keep = state.range(1) != 0;
+  app->GetRenderer().SetKeepStillLayer(keep);
+  state.SetLabel(std::string(multisample ? "4x MSAA" : "no MSAA") + (keep ? ", kept layer" : ", all drawn"));
   return app;
 }
 
+// Wall times of single frames, for their median and 99th percentile.
+class FrameTimes {
+ public:
+  void Start() { _start = std::chrono::steady_clock::now(); }
+  void Stop() {
+    _ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _start).count());
+  }
+  void Report(benchmark::State& state) {
+    if (_ms.empty()) return;
+    std::sort(_ms.begin(), _ms.end());
+    auto at = [&](double q) {
+      return _ms[std::min(_ms.size() - 1, static_cast<size_t>(q * static_cast<double>(_ms.size())))];
+    };
+    state.counters["p50Ms"] = at(0.5);
+    state.counters["p99Ms"] = at(0.99);
+  }
+
+ private:
+  std::chrono::steady_clock::time_point _start;
+  std::vector<double> _ms;
+};
+
 void ReportFrame(benchmark::State& state, engine::WindowApp& app, double cpuSecondsUsed) {
   const auto& stats = app.GetRenderer().LastStats();
+  state.counters["keptMeshes"] = stats.keptMeshes;
   state.counters["draws"] = stats.drawCalls;
   state.counters["meshes"] = stats.meshes;
   state.counters["particles"] = stats.particles;
@@ -193,51 +243,117 @@ void NudgeCamera() {
 // buffer (on X11 the software driver copies it to the window here, and a multisampled buffer is
 // resolved here too), then glFinish. With `nudge` every frame is drawn; without, only those the
 // scene itself changes.
-void RunWholeFrames(benchmark::State& state, BenchScene scene, bool nudge) {
+void RunWholeFrames(benchmark::State& state, BenchScene scene, bool nudge, bool drive = false) {
   engine::WindowApp* app = AppFor(state, scene);
   if (!app) return;
+  engine::Transform* car = drive ? &g_drivingCar->GetTransform() : nullptr;
+  const Vec3 home = car ? car->LocalPosition() : Vec3(0);
+  int frame = 0;
   double cpuBefore = ProcessCpuSeconds();
   auto presentedBefore = app->FramesPresented();
+  FrameTimes times;
   for (auto _ : state) {
+    times.Start();
     if (nudge) NudgeCamera();
+    if (car) car->SetLocalPosition(home + Vec3(1.5f * std::sin(0.05f * static_cast<float>(++frame)), 0, 0.6f));
     if (!app->RunFrame(1.0 / 30)) {
       state.SkipWithError("the window was asked to close");
       return;
     }
     glFinish();
+    times.Stop();
   }
   ReportFrame(state, *app, ProcessCpuSeconds() - cpuBefore);
+  times.Report(state);
   auto frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["presentedShare"] = static_cast<double>(app->FramesPresented() - presentedBefore) / frames;
+  if (car) car->SetLocalPosition(home);
 }
 
-void BM_RenderBusyLot(benchmark::State& state) {
+// Renders the busy lot frame after frame; with `drive`, one car moves a little every frame
+// (back and forth across its row, as a car leaving its bay would).
+void RenderBusyLot(benchmark::State& state, bool drive) {
   engine::WindowApp* app = AppFor(state, BenchScene::BusyLot);
   if (!app) return;
   auto& renderer = app->GetRenderer();
   auto& world = app->GetWorld();
+  engine::Transform& car = g_drivingCar->GetTransform();
+  const Vec3 home = car.LocalPosition();
+  int frame = 0;
   double cpuBefore = ProcessCpuSeconds();
+  FrameTimes times;
   for (auto _ : state) {
+    times.Start();
+    if (drive) car.SetLocalPosition(home + Vec3(1.5f * std::sin(0.05f * static_cast<float>(++frame)), 0, 0.6f));
     renderer.Render(world, app->DrawableWidth(), app->DrawableHeight());
     glFinish();
+    times.Stop();
   }
   ReportFrame(state, *app, ProcessCpuSeconds() - cpuBefore);
+  times.Report(state);
+  car.SetLocalPosition(home);
 }
 
+void BM_RenderBusyLot(benchmark::State& state) { RenderBusyLot(state, false); }
+void BM_RenderBusyLotDriving(benchmark::State& state) { RenderBusyLot(state, true); }
+
 void BM_WholeFrameBusyLot(benchmark::State& state) { RunWholeFrames(state, BenchScene::BusyLot, true); }
+void BM_WholeFrameBusyLotDriving(benchmark::State& state) { RunWholeFrames(state, BenchScene::BusyLot, false, true); }
 
 // The game's first screen as the player sees it on start (the first level with its tutorial
 // hand), drawn every frame, and left alone.
 void BM_WholeFrameGameMain(benchmark::State& state) { RunWholeFrames(state, BenchScene::GameMain, true); }
 void BM_IdleFrameGameMain(benchmark::State& state) { RunWholeFrames(state, BenchScene::GameMain, false); }
 
-// Grouped by window so each is opened once.
-BENCHMARK(BM_RenderBusyLot)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameBusyLot)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RenderBusyLot)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameBusyLot)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameGameMain)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_IdleFrameGameMain)->Arg(0)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameGameMain)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+void BM_FirstOutlinedFrame(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("no display; run under Xvfb");
+    return;
+  }
+  g_app.reset();  // one window at a time
+  std::vector<double> warmUpMs, outlineMs;
+  for (auto _ : state) {
+    engine::Logger::SetConsoleEnabled(false);
+    engine::WindowApp app(engine::WindowAppSettings{"first outline bench", 540, 960, false, false});
+    app.Open();
+    app.GetRenderer().SetWarmUp(state.range(0) != 0);
+    BuildBusyLot(app.GetWorld());
+    for (auto* renderer : app.GetWorld().FindObjectsOfType<engine::MeshRenderer>()) renderer->outline = false;
+    auto timedFrame = [&] {
+      auto start = std::chrono::steady_clock::now();
+      app.RunFrame(1.0 / 30);
+      glFinish();
+      return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    timedFrame();
+    NudgeCamera();
+    warmUpMs.push_back(timedFrame());
+    for (int i = 0; i < 3; ++i) {
+      NudgeCamera();
+      timedFrame();
+    }
+    g_drivingCar->FindChild("Model")->FindChild("Body")->GetComponent<engine::MeshRenderer>()->outline = true;
+    outlineMs.push_back(timedFrame());
+  }
+  auto median = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["secondFrameMs"] = median(warmUpMs);
+  state.counters["firstOutlineMs"] = median(outlineMs);
+  state.SetLabel(state.range(0) ? "warm-up" : "no warm-up");
+}
+
+// Grouped by window so each is opened once. Arguments: multisampling, kept layer.
+BENCHMARK(BM_RenderBusyLot)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderBusyLotDriving)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameBusyLot)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameBusyLotDriving)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderBusyLot)->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameBusyLot)->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameGameMain)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_IdleFrameGameMain)->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameGameMain)->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FirstOutlinedFrame)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -17,6 +18,7 @@ namespace engine {
 struct FrameRecord {
   // A lit mesh, in draw order.
   struct Mesh {
+    uint64_t owner = 0;  // the drawing component, to follow a mesh from frame to frame
     int meshKey = 0;
     Mat4 model{1};
     Vec4 color{1};

@@ -4,6 +4,8 @@
 // decided once the driver is known.
 #pragma once
 
+#include "engine/render/offscreen_buffers.h"
+
 #include <epoxy/gl.h>
 
 namespace engine {
@@ -26,11 +28,8 @@ class MultisampleTarget {
   void ResolveToWindow();
 
  private:
-  bool Allocate(int width, int height);
-  void Release();
-
-  GLuint _framebuffer = 0, _color = 0, _depthStencil = 0;
-  int _samples = 0, _width = 0, _height = 0;
+  OffscreenBuffers _buffers;
+  int _samples = 0;
 };
 
 }  // namespace engine

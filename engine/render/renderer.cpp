@@ -13,6 +13,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <span>
 
 namespace engine {
 namespace {
@@ -69,6 +70,7 @@ void Renderer::Initialize() {
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  FontAtlas();
 }
 
 GLuint Renderer::TextureNamed(const std::string& name) {
@@ -121,17 +123,111 @@ void Renderer::Render(World& world, int width, int height) {
   DrawPrepared();
 }
 
+void Renderer::SetKeepStillLayer(bool on) {
+  _keepStillLayer = on;
+  _settled.Reset();
+}
+
+void Renderer::ClearPass(const FrameRecord::CameraPass& pass) {
+  const Vec4& bg = pass.background;
+  glClearColor(bg.r, bg.g, bg.b, bg.a);
+  glClearStencil(0);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xFF);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+bool Renderer::DrawMeshesOverKeptLayer(const FrameRecord::CameraPass& pass, GLuint target) {
+  std::span<const FrameRecord::Mesh> meshes(_frame.meshes.data() + pass.firstMesh, pass.meshCount);
+  const SettledMeshes::Plan& plan =
+      _settled.Update({pass.viewProjection, pass.background, _frame.width, _frame.height}, meshes);
+  if (!plan.useLayer) return false;
+  if (!_layer) _layer = std::make_unique<LayerTarget>();
+  bool ready = !plan.redrawLayer || _layer->Bind(_frame.width, _frame.height);
+  if (ready && plan.redrawLayer) {
+    ClearPass(pass);
+    DrawMeshes(pass, MeshSet::Kept);
+  }
+  if (!ready || !_layer->CopyTo(target)) {
+    _layerRefused = true;
+    _settled.Reset();
+    _layer.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    Logger::Message("the driver cannot keep a still layer; every mesh is drawn every frame");
+    return false;
+  }
+  _stats.keptLayerRedrawn = plan.redrawLayer;
+  _stats.keptMeshes = static_cast<int>(std::count(plan.inLayer.begin(), plan.inLayer.end(), true));
+  DrawMeshes(pass, MeshSet::Live);
+  return true;
+}
+
+FrameRecord Renderer::WarmUpRecord() {
+  FrameRecord warm;
+  warm.width = _frame.width;
+  warm.height = _frame.height;
+  if (_meshes.find(0) == _meshes.end()) _meshes.emplace(0, GpuMesh(MakeBox()));
+  FrameRecord::CameraPass pass;
+  // Everything lands far to the right of the view: clipped away whole, no pixel drawn.
+  pass.viewProjection = glm::translate(Mat4(1), Vec3(50, 0, 0)) * glm::scale(Mat4(1), Vec3(0.01f));
+  for (bool stencil : {false, true})
+    for (bool blend : {false, true}) {
+      FrameRecord::Mesh mesh;
+      mesh.texture = _white;
+      mesh.blend = blend;
+      mesh.stencil = stencil;
+      warm.meshes.push_back(mesh);
+    }
+  warm.outlines.push_back({});
+  pass.meshCount = warm.meshes.size();
+  pass.outlineCount = 1;
+  for (int i = 0; i < 12; ++i) warm.vertices.push_back({Vec3(-1000, -1000, 0), Vec2(0), Vec4(1)});
+  pass.worldTexts = {FontAtlas(), 1, 0, 3};
+  pass.particles = {FontAtlas(), 2, 3, 3};
+  warm.cameras.push_back(pass);
+  warm.ui = {{FontAtlas(), 1, 6, 3}, {FontAtlas(), 2, 9, 3}};
+  return warm;
+}
+
+void Renderer::WarmUp() {
+  FrameRecord warm = WarmUpRecord();
+  std::swap(_frame, warm);
+  _stream->Upload(_frame.vertices);
+  const FrameRecord::CameraPass& pass = _frame.cameras.front();
+  DrawMeshes(pass);
+  DrawSprites(pass.worldTexts, pass.viewProjection, true);
+  DrawSprites(pass.particles, pass.viewProjection, true);
+  DrawUi();
+  std::swap(_frame, warm);
+}
+
 void Renderer::DrawPrepared() {
   glViewport(0, 0, _frame.width, _frame.height);
   _stream->Upload(_frame.vertices);
+  _stats.keptMeshes = 0;
+  _stats.keptLayerRedrawn = false;
+  // The layer is single-sampled and serves one camera's view; a multisampled target or a frame
+  // of several cameras draws everything.
+  GLint target = 0, samples = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  glGetIntegerv(GL_SAMPLES, &samples);
+  bool layered = KeepsStillLayer() && _frame.cameras.size() == 1 && samples == 0;
+  if (!layered) _settled.Reset();
+  // The driver compiles its code for a combination of shader and drawing state the first time
+  // a draw uses it, a stall of tens of milliseconds each on a software rasteriser. The second
+  // frame (the first is already on screen) draws once, out of sight, in every state the
+  // renderer uses, so no later frame stalls: not the first selected car's outline, nor the
+  // first particles. (The still layer's first copy, a one-off stall of its own, is left to the
+  // first screen that stands still, where a missed frame shows least.)
+  if (_framesDrawn == 1 && _warmUp) {
+    WarmUp();
+    _stream->Upload(_frame.vertices);
+  }
   for (const FrameRecord::CameraPass& pass : _frame.cameras) {
-    const Vec4& bg = pass.background;
-    glClearColor(bg.r, bg.g, bg.b, bg.a);
-    glClearStencil(0);
-    glDepthMask(GL_TRUE);
-    glStencilMask(0xFF);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    DrawMeshes(pass);
+    if (!layered || !DrawMeshesOverKeptLayer(pass, static_cast<GLuint>(target))) {
+      ClearPass(pass);
+      DrawMeshes(pass);
+    }
     DrawSprites(pass.worldTexts, pass.viewProjection, true);
     DrawSprites(pass.particles, pass.viewProjection, true);
   }
@@ -185,6 +281,7 @@ void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::Cam
     if (_meshes.find(key) == _meshes.end()) _meshes.emplace(key, GpuMesh(BuildMesh(*renderer)));
     Transform& t = renderer->GetTransform();
     FrameRecord::Mesh mesh;
+    mesh.owner = reinterpret_cast<uintptr_t>(renderer);
     mesh.meshKey = key;
     mesh.model = t.LocalToWorld();
     mesh.color = renderer->material.color;
@@ -229,7 +326,7 @@ void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::Cam
   pass.outlineCount = _frame.outlines.size() - pass.firstOutline;
 }
 
-void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass) {
+void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
@@ -262,7 +359,9 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass) {
   _lit.Set("uAmbient", kAmbient);
   _lit.Set("uTexture", 0);
   glActiveTexture(GL_TEXTURE0);
+  const std::vector<bool>& kept = _settled.LastPlan().inLayer;
   for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
+    if (set != MeshSet::All && kept[i - pass.firstMesh] != (set == MeshSet::Kept)) continue;
     const FrameRecord::Mesh& mesh = _frame.meshes[i];
     setStencil(mesh.stencil);
     _lit.Set("uModel", mesh.model);
@@ -274,7 +373,7 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass) {
     _meshes.at(mesh.meshKey).Draw();
   }
 
-  if (pass.outlineCount > 0) {
+  if (pass.outlineCount > 0 && set != MeshSet::Kept) {
     // Drawn only where the object itself is not, and not hidden by what stands in front of it.
     _flat.Use();
     _flat.Set("uViewProjection", pass.viewProjection);
@@ -324,7 +423,9 @@ void Renderer::RecordParticles(World& world, const Camera& camera, FrameRecord::
     }
   }
   if (vertices.size() == first) return;
-  pass.particles = {_white, 2, first, vertices.size() - first};
+  // Round dots compute their shape and sample nothing; the atlas is bound for them only so that
+  // they share the labels' shader variant.
+  pass.particles = {FontAtlas(), 2, first, vertices.size() - first};
   ++_stats.drawCalls;
 }
 
@@ -363,10 +464,26 @@ namespace engine {
 GLuint Renderer::FontAtlas() {
   if (_fontAtlas) return _fontAtlas;
   const auto& atlas = RendererFontAtlas();
+  std::vector<uint8_t> pixels = atlas.pixels;
+  // A solid block in a corner no glyph uses: plain UI quads and particles sample it, so they
+  // share the text's texture. One texture for all of them means one compiled shader variant
+  // per depth state on a software rasteriser instead of one per texture, and plain panels and
+  // their labels go out in the same draw.
+  constexpr int kBlock = 4;
+  const int bx = atlas.width - kBlock, by = atlas.height - kBlock;
+  bool free = bx >= 0 && by >= 0;
+  for (const FontAtlasGlyph& g : atlas.glyphs) free = free && (g.x + g.width + 1 < bx || g.y + g.height + 1 < by);
+  if (free) {
+    for (int y = by; y < atlas.height; ++y)
+      for (int x = bx; x < atlas.width; ++x)
+        pixels[static_cast<size_t>(y) * static_cast<size_t>(atlas.width) + x] = 255;
+    _solidUv = {(static_cast<float>(bx) + kBlock / 2.0f) / static_cast<float>(atlas.width),
+                (static_cast<float>(by) + kBlock / 2.0f) / static_cast<float>(atlas.height)};
+  }
   glGenTextures(1, &_fontAtlas);
   glBindTexture(GL_TEXTURE_2D, _fontAtlas);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, atlas.pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -432,9 +549,19 @@ void Renderer::RecordUi(World& world) {
     for (const UiDrawItem& item : items) {
       ++_stats.uiItems;
       if (auto* image = dynamic_cast<const Image*>(item.graphic)) {
-        bool dot = image->sprite == "circle";
-        use(dot ? _white : TextureNamed(image->sprite.empty() ? "" : "sprites/" + image->sprite), dot ? 2 : 0);
+        GLuint texture =
+            image->sprite.empty() || image->sprite == "circle" ? _white : TextureNamed("sprites/" + image->sprite);
+        size_t start = vertices.size();
+        if (image->sprite == "circle") {
+          use(FontAtlas(), 2);
+        } else if (texture == _white && _solidUv) {
+          use(FontAtlas(), 1);  // plain colour: the atlas's solid block
+        } else {
+          use(texture, 0);
+        }
         AppendImage(vertices, *image, item, item.rect);
+        if (texture == _white && image->sprite != "circle" && _solidUv)
+          for (size_t v = start; v < vertices.size(); ++v) vertices[v].uv = *_solidUv;
       } else if (auto* constText = dynamic_cast<const Text*>(item.graphic)) {
         auto* text = const_cast<Text*>(constText);  // line layout is cached on first use
         use(FontAtlas(), 1);

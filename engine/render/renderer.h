@@ -14,10 +14,13 @@
 #include "engine/render/frame_record.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_mesh.h"
+#include "engine/render/layer_target.h"
+#include "engine/render/settled_meshes.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -27,6 +30,10 @@ struct RenderStats {
   int meshes = 0;
   int particles = 0;
   int uiItems = 0;
+  // Of the frame drawn last: meshes copied from the kept layer instead of drawn, and whether
+  // the layer itself had to be drawn anew.
+  int keptMeshes = 0;
+  bool keptLayerRedrawn = false;
 };
 
 class Renderer {
@@ -45,7 +52,18 @@ class Renderer {
   // Prepare and DrawPrepared: always draws.
   void Render(World& world, int width, int height);
 
-  // Of the frame prepared last.
+  // Opaque meshes that hold still are drawn once into a kept layer and copied in afterwards
+  // (see SettledMeshes). Off unless switched on: on llvmpipe the copy (colour and depth, the
+  // whole screen, every frame) pays off only for a lot of a hundred meshes and more; the game's
+  // own levels, a few dozen meshes, drew a drive with less CPU without it.
+  void SetKeepStillLayer(bool on);
+  bool KeepsStillLayer() const { return _keepStillLayer && !_layerRefused; }
+
+  // The second frame drawn compiles the driver's code for every drawing state out of sight (see
+  // DrawPrepared). On unless switched off before that frame, for comparison.
+  void SetWarmUp(bool on) { _warmUp = on; }
+
+  // Of the frame prepared last (and drawn, for the kept-layer figures).
   const RenderStats& LastStats() const { return _stats; }
   // How many frames have been drawn.
   uint64_t FramesDrawn() const { return _framesDrawn; }
@@ -57,9 +75,17 @@ class Renderer {
   void RecordParticles(World& world, const Camera& camera, FrameRecord::CameraPass& pass);
   void RecordUi(World& world);
   // Drawing, from _frame.
-  void DrawMeshes(const FrameRecord::CameraPass& pass);
+  enum class MeshSet { All, Kept, Live };
+  void ClearPass(const FrameRecord::CameraPass& pass);
+  // Draws the pass's meshes from the kept layer and the live ones over them; false (nothing
+  // drawn) when no mesh is kept or the layer cannot be used.
+  bool DrawMeshesOverKeptLayer(const FrameRecord::CameraPass& pass, GLuint target);
+  void DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set = MeshSet::All);
   void DrawSprites(const FrameRecord::Sprites& sprites, const Mat4& viewProjection, bool depthTest);
   void DrawUi();
+  // Draws out of sight in every state the frames use (see DrawPrepared).
+  FrameRecord WarmUpRecord();
+  void WarmUp();
 
   GLuint TextureNamed(const std::string& name);
   // Custom meshes are uploaded once per shared mesh and dropped when no renderer holds it.
@@ -82,10 +108,16 @@ class Renderer {
   std::map<std::string, GLuint> _textures;
   GLuint _white = 0;
   GLuint _fontAtlas = 0;
+  std::optional<Vec2> _solidUv;  // of the atlas's solid block, when it has room for one
   RenderStats _stats;
   FrameRecord _frame;  // prepared
   FrameRecord _drawn;  // drawn last
   bool _drawnValid = false;
+  bool _keepStillLayer = false;
+  bool _warmUp = true;
+  bool _layerRefused = false;  // by the driver, once: then never tried again
+  SettledMeshes _settled;
+  std::unique_ptr<LayerTarget> _layer;
   uint64_t _framesDrawn = 0;
 };
 

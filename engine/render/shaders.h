@@ -4,7 +4,11 @@
 namespace engine::shaders {
 
 // Lit meshes: one directional light plus ambient, colour times optional texture; a vertex's
-// paint replaces the material colour by its weight and its opacity scales the alpha.
+// paint replaces the material colour by its weight and its opacity scales the alpha. The light
+// is worked out per vertex: the game's meshes are flat-shaded pieces, whose faces light the same
+// either way, and on a software rasteriser every value handed from vertex to fragment costs
+// memory per triangle and work per pixel, so the fragment stage is left with a colour and,
+// when textured, a lookup.
 inline constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -14,37 +18,30 @@ layout(location = 4) in float aOpacity;
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
 uniform mat3 uNormalMatrix;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLightDirection;  // towards the light, unit length
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+out vec4 vColor;
 out vec2 vUv;
-out vec4 vPaint;
-out float vOpacity;
 void main() {
-  vNormal = uNormalMatrix * aNormal;
+  float diffuse = max(dot(normalize(uNormalMatrix * aNormal), uLightDirection), 0.0);
+  vColor = vec4(mix(uColor.rgb, aPaint.rgb, aPaint.a) * (uAmbient + uLightColor * diffuse), uColor.a * aOpacity);
   vUv = aUv;
-  vPaint = aPaint;
-  vOpacity = aOpacity;
   gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
 }
 )";
 
 inline constexpr const char* kLitFragment = R"(
 precision mediump float;
-in vec3 vNormal;
+in vec4 vColor;
 in vec2 vUv;
-in vec4 vPaint;
-in float vOpacity;
-uniform vec4 uColor;
-uniform vec3 uLightDirection;  // towards the light
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
 uniform int uHasTexture;
 uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
-  vec4 base = vec4(mix(uColor.rgb, vPaint.rgb, vPaint.a), uColor.a * vOpacity);
-  if (uHasTexture != 0) base *= texture(uTexture, vUv);
-  float diffuse = max(dot(normalize(vNormal), normalize(uLightDirection)), 0.0);
-  fragColor = vec4(base.rgb * (uAmbient + uLightColor * diffuse), base.a);
+  fragColor = vColor;
+  if (uHasTexture != 0) fragColor *= texture(uTexture, vUv);
 }
 )";
 

@@ -1,0 +1,68 @@
+// The floor the game's memory and start-up are measured against: an SDL2 window of the game's
+// size with the same OpenGL 3.3 core context (double-buffered, 24-bit depth, 8-bit stencil)
+// that only clears and presents at 30 frames a second. Whatever the driver and SDL cost on their
+// own shows here; the game's figures above these are the game's. Logs the first frame like the
+// game does, so tools/perf/window_metrics.sh measures both. Ends on window close or SIGTERM.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+volatile std::sig_atomic_t g_quit = 0;
+extern "C" void OnSignal(int) { g_quit = 1; }
+
+}  // namespace
+
+int main() {
+  const auto started = std::chrono::steady_clock::now();
+  std::signal(SIGTERM, OnSignal);
+  std::signal(SIGINT, OnSignal);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+    return 1;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  SDL_Window* window = SDL_CreateWindow("bare window", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 540, 960,
+                                        SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  if (!context) {
+    std::fprintf(stderr, "cannot open an OpenGL 3.3 window: %s\n", SDL_GetError());
+    return 1;
+  }
+  bool first = true;
+  auto deadline = std::chrono::steady_clock::now();
+  while (!g_quit) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (e.type == SDL_QUIT) g_quit = 1;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window, &w, &h);
+    glViewport(0, 0, w, h);
+    glClearColor(0.2f, 0.3f, 0.2f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+    if (first) {
+      first = false;
+      auto ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+      std::printf("first frame presented after %.0f ms (since main)\n", ms);
+      std::fflush(stdout);
+    }
+    deadline += std::chrono::milliseconds(33);
+    std::this_thread::sleep_until(deadline);
+  }
+  SDL_GL_DeleteContext(context);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Resident memory of the game's window above a bare SDL2 + OpenGL window that only clears.
+#
+#   tools/perf/memory_metrics.sh path/to/velmora path/to/bare_window [LEVEL [x,y ...]]
+#
+# Runs, one after the other under the current DISPLAY and each with HOME at a fresh temporary
+# folder: the bare window; the game left on its home screen; and the game in LEVEL (default 10,
+# started from a save at that level by a tap on play, then the given taps in window pixels from
+# the top left, 1 s apart, e.g. a car and a space so a drive, its outline and its particles are
+# drawn). Each is sampled 6 s after its start (the level 4 s after its last tap): VmRSS, and of it
+# the anonymous part (heap, the driver's compiled shaders) and the file-backed part (libraries).
+# Prints each and the game's figures above the bare window. Needs xdotool for the taps.
+set -euo pipefail
+game=${1:?usage: $0 velmora bare_window [level [x,y ...]]}
+bare=${2:?usage: $0 velmora bare_window [level [x,y ...]]}
+level=${3:-10}
+shift $(($# < 3 ? $# : 3))
+[[ -n ${DISPLAY:-} ]] || { echo "DISPLAY is not set; start Xvfb and export DISPLAY" >&2; exit 2; }
+
+workdir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-memory.XXXXXX")
+pid=
+cleanup() {
+  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
+  rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+# Prints "rss anon file" in MB of the running process.
+sample() {
+  awk '/^VmRSS:/ { r = $2 } /^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 }
+       END { printf "%.1f %.1f %.1f\n", r / 1024, a / 1024, f / 1024 }' "/proc/$pid/status"
+}
+# start NAME BINARY [LEVEL]: runs BINARY with a fresh HOME (and a save at LEVEL).
+start() {
+  local home="$workdir/home-$1"
+  local data="$home/.local/share/Velmora/Parking"
+  mkdir -p "$data"
+  if [[ -n ${3:-} ]] && (($3 > 1)); then
+    printf '{"Level": {"type": "int", "value": %d}, "CompletedLevel": {"type": "int", "value": %d}}\n' \
+      "$3" $(($3 - 1)) >"$data/SaveFile.json"
+  fi
+  env -u XDG_DATA_HOME HOME="$home" SDL_VIDEO_WINDOW_POS=0,0 "$2" >"$workdir/log-$1.txt" 2>&1 &
+  pid=$!
+}
+stop() {
+  kill -TERM "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  pid=
+}
+tap() {  # tap X Y
+  local wid
+  wid=$(xdotool search --pid "$pid" | tail -1)
+  xdotool mousemove --window "$wid" "$1" "$2" click 1
+}
+
+start bare "$bare"
+sleep 6
+read -r bare_rss bare_anon bare_file < <(sample)
+stop
+
+start home "$game"
+sleep 6
+read -r home_rss home_anon home_file < <(sample)
+stop
+
+start level "$game" "$level"
+sleep 2.5
+tap 270 768  # the play button
+sleep 2.5
+for c in "$@"; do
+  tap "${c%,*}" "${c#*,}"
+  sleep 1
+done
+sleep 3
+read -r level_rss level_anon level_file < <(sample)
+stop
+
+above() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f", a - b }'; }
+printf '%-22s %8s %8s %8s\n' "" "rss MB" "anon MB" "file MB"
+printf '%-22s %8s %8s %8s\n' "bare window" "$bare_rss" "$bare_anon" "$bare_file"
+printf '%-22s %8s %8s %8s   above bare: %s MB\n' "game, home" "$home_rss" "$home_anon" "$home_file" \
+  "$(above "$home_rss" "$bare_rss")"
+printf '%-22s %8s %8s %8s   above bare: %s MB\n' "game, level $level" "$level_rss" "$level_anon" "$level_file" \
+  "$(above "$level_rss" "$bare_rss")"
