@@ -106,6 +106,8 @@ void PrintReport(const Main::StageDescription& d, const StateGraph& g, const Lev
       "rebuilt by replay, {} of {} replay checks failed\n",
       m.states, m.proven ? "all, proven" : "NOT all", m.goalStates, g.refusedProbes, g.restoreFallbacks,
       g.replayMismatches, g.replayChecks);
+  out << fmt::format("  {} moves worked out ({} of {} checked by a real drive disagreed), {} driven\n", g.derivedMoves,
+                     g.moveMismatches, g.moveChecks, g.drivenMoves);
   out << fmt::format("  explored in {:.2f} s ({:.0f} states/s)\n", g.seconds,
                      g.seconds > 0 ? g.Expanded() / g.seconds : 0.0);
 }
@@ -144,6 +146,9 @@ int main(int argc, char** argv) {
                  "in, out or across")
       ->capture_default_str()
       ->check(CLI::Range(1.0f, 180.0f));
+  cli.add_option("--verify-every", options.verifyEvery,
+                 "drive one in this many worked-out moves for real as a check (0: none)")
+      ->capture_default_str();
   cli.add_flag("--progress", options.progress, "report each breadth-first layer of the exploration on standard error");
   cli.add_flag("--json", json, "print the figures of every level as one JSON document instead of the report");
   cli.add_option("--json-out", jsonOut, "also write that JSON document to this file");

@@ -1,0 +1,299 @@
+// Legal moves on the posed lot, and the end of a drive from its path.
+#include "tools/level_check/successor_model.h"
+
+#include "engine/nav/nav_graph.h"
+#include "game/kit/scene_object_extensions.h"
+#include "game/puzzle/car_core.h"
+#include "game/puzzle/car_dolly_cart.h"
+#include "game/puzzle/car_mover.h"
+#include "game/puzzle/game_layers.h"
+#include "game/puzzle/game_settings.h"
+#include "game/puzzle/parking_space.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Velmora::Tools {
+namespace {
+
+using Main::CarCore;
+
+// The mover's own limit: a path that ends farther than this from the space did not reach it.
+constexpr float kArrivalTolerance = 0.3f;
+// The headless frame and the tweens' own snapping of a step that lands a hair before the end.
+constexpr double kFrame = 1.0 / 30.0;
+constexpr double kTimeEpsilon = 1e-9;
+// The drive faces where the path will be this share of its length ahead.
+constexpr double kLookAhead = 0.1;
+// Facings this close to across the bay, or a start this close to square to the car, are left to
+// a real drive: a hair of float noise could tip them.
+constexpr float kFacingMargin = 0.1f;
+constexpr float kReverseMargin = 1.0f;  // degrees either side of 90
+
+// The drive's path as the tween follows it: from where the car stands through the search's points.
+class DrivePath {
+ public:
+  DrivePath(engine::Vec3 start, const std::vector<engine::Vec3>& found) {
+    _points.push_back(start);
+    _points.insert(_points.end(), found.begin() + 1, found.end());
+    _distances.push_back(0);
+    for (size_t i = 1; i < _points.size(); ++i)
+      _distances.push_back(_distances.back() + glm::length(_points[i] - _points[i - 1]));
+  }
+  double Length() const { return _distances.back(); }
+
+  engine::Vec3 PointAt(double distance) const {
+    double length = Length();
+    if (distance <= 0) return _points.front() + DirectionAt(0) * static_cast<float>(distance);
+    if (distance >= length) return _points.back() + DirectionAt(length) * static_cast<float>(distance - length);
+    auto it = std::upper_bound(_distances.begin(), _distances.end(), distance);
+    size_t i = static_cast<size_t>(it - _distances.begin()) - 1;
+    double segment = _distances[i + 1] - _distances[i];
+    float along = segment > 0 ? static_cast<float>((distance - _distances[i]) / segment) : 0.0f;
+    return glm::mix(_points[i], _points[i + 1], along);
+  }
+
+ private:
+  engine::Vec3 DirectionAt(double distance) const {
+    size_t last = _points.size() - 1;
+    auto it = std::upper_bound(_distances.begin(), _distances.end(), distance);
+    size_t segment = it == _distances.begin() ? 0 : static_cast<size_t>(it - _distances.begin()) - 1;
+    segment = std::min(segment, last - 1);
+    for (size_t i = segment; i < last; ++i)
+      if (_distances[i + 1] > _distances[i]) return glm::normalize(_points[i + 1] - _points[i]);
+    for (size_t i = segment; i-- > 0;)
+      if (_distances[i + 1] > _distances[i]) return glm::normalize(_points[i + 1] - _points[i]);
+    return engine::Vec3(0);
+  }
+
+  std::vector<engine::Vec3> _points;
+  std::vector<double> _distances;
+};
+
+// Which way along the bay's axis the car ends: +1 facing along it, -1 against it, 0 too close to
+// call. The drive turns square from the first frame on which less than the squaring stretch is
+// left, keeping the side of the axis the car faces on that frame; the frames either side must
+// agree, so a frame counted differently could not change the answer.
+int SquaredFacing(const DrivePath& path, bool backwards, engine::Vec3 axis) {
+  double length = path.Length();
+  if (length <= 0) return 0;
+  float stretch = std::min(Main::CarMover::kSquaringDistance, static_cast<float>(length) * 0.6f);
+  double duration = length / static_cast<double>(Main::GameSettings::CarSpeed);
+  auto facingAt = [&](double elapsed) {
+    double distance = static_cast<double>(static_cast<float>(elapsed / duration)) * length;
+    engine::Vec3 facing = path.PointAt(distance + kLookAhead * length) - path.PointAt(distance);
+    if (backwards) facing = -facing;
+    if (glm::length(facing) <= 1e-6f) return 0.0f;
+    return glm::dot(glm::normalize(facing), axis);
+  };
+  std::vector<double> frames;
+  for (double at = 0;;) {
+    double next = at + kFrame;
+    if (next + kTimeEpsilon >= duration) next = duration;
+    frames.push_back(next);
+    auto remaining = static_cast<float>(length * (1 - next / duration));
+    if (remaining < stretch || next >= duration) break;
+    at = next;
+  }
+  if (frames.size() < 2 || static_cast<float>(length * (1 - frames.back() / duration)) >= stretch) return 0;
+  double last = frames.back();
+  std::vector<double> around = {frames[frames.size() - 2], last, std::min(duration, last + kFrame)};
+  int side = 0;
+  for (double elapsed : around) {
+    float dot = facingAt(elapsed);
+    int s = dot > kFacingMargin ? 1 : dot < -kFacingMargin ? -1 : 0;
+    if (s == 0 || (side != 0 && s != side)) return 0;
+    side = s;
+  }
+  return side;
+}
+
+}  // namespace
+
+SuccessorModel::SuccessorModel(StageSession& session) : _session(session) {
+  std::vector<const engine::SmoothPath*> paths;
+  float longest = 0;
+  for (size_t i = 0; i < session.Cars().size(); ++i) {
+    CarCore* car = session.Cars()[i];
+    longest = std::max(longest, car->Length());
+    int road = -1;
+    auto* cart = car->GetSceneObject().GetComponent<Main::CarDollyCart>();
+    const engine::SmoothPath* path = cart && cart->GetDollyCart() ? cart->GetDollyCart()->path.Get() : nullptr;
+    if (path) {
+      auto it = std::find(paths.begin(), paths.end(), path);
+      road = static_cast<int>(it - paths.begin());
+      if (it == paths.end()) {
+        paths.push_back(path);
+        RoadShape shape;
+        for (float d = 0; d < path->PathLength() + 0.05f; d += 0.1f) {
+          engine::Vec3 p = path->EvaluatePosition(std::min(d, path->PathLength()), engine::PathUnits::Distance);
+          shape.samples.push_back({p.x, p.z});
+        }
+        _roads.push_back(std::move(shape));
+      }
+      _roads[static_cast<size_t>(road)].cars.push_back(static_cast<int>(i));
+    }
+    _roadOfCar.push_back(road);
+  }
+  // A body reaches half its length (and a little sideways) from its centre; a queued car's
+  // probe reaches its radius beyond the path. Generous, so nothing that could touch is missed.
+  _reach = 0.5f * longest + 1.0f;
+}
+
+void SuccessorModel::Pose(const Snapshot& state) {
+  for (size_t i = 0; i < _session.Cars().size() && i < state.size(); ++i) {
+    engine::Transform& t = _session.Cars()[i]->GetTransform();
+    t.SetPosition(state[i].position);
+    t.SetRotation(state[i].rotation);
+    SceneObjectExtensions::SetLayerRecursively(_session.Cars()[i]->GetSceneObject(), Main::kCarLayer);
+  }
+}
+
+bool SuccessorModel::Near(int road, const engine::Vec3& position) const {
+  engine::Vec2 p{position.x, position.z};
+  for (const engine::Vec2& s : _roads[static_cast<size_t>(road)].samples)
+    if (glm::dot(p - s, p - s) < _reach * _reach) return true;
+  return false;
+}
+
+std::vector<LegalMove> SuccessorModel::LegalMoves(const Snapshot& state) {
+  std::vector<LegalMove> moves;
+  const auto& cars = _session.Cars();
+  const auto& spaces = _session.Spaces();
+  if (state.size() != cars.size()) return moves;
+  Pose(state);
+  std::vector<bool> taken(spaces.size(), false);
+  for (const CarPose& pose : state)
+    if (pose.phase == CarPose::Phase::Space) taken[static_cast<size_t>(pose.space)] = true;
+  engine::World& world = _session.GetWorld();
+  for (size_t c = 0; c < cars.size(); ++c) {
+    if (state[c].phase == CarPose::Phase::Road) continue;
+    // As the mover does before it drives: the car leaves the obstacle layers and the graph is
+    // rescanned.
+    SceneObjectExtensions::SetLayerRecursively(cars[c]->GetSceneObject(), Main::kMovingCarLayer);
+    engine::NavGraph::ScanAll(world);
+    if (engine::NavGraph* graph = engine::NavGraph::Active(world)) {
+      for (size_t s = 0; s < spaces.size(); ++s) {
+        if (taken[s]) continue;
+        engine::Vec3 destination = spaces[s]->CenterPosition();
+        engine::NavPath path = graph->FindPath(cars[c]->Position(), destination);
+        if (!path.error && !path.vectorPath.empty() &&
+            glm::distance(path.vectorPath.back(), destination) <= kArrivalTolerance)
+          moves.push_back({static_cast<int>(c), static_cast<int>(s), std::move(path.vectorPath)});
+      }
+    }
+    SceneObjectExtensions::SetLayerRecursively(cars[c]->GetSceneObject(), Main::kCarLayer);
+  }
+  return moves;
+}
+
+MovePlan SuccessorModel::Plan(const Snapshot& state, const LegalMove& move) {
+  MovePlan plan;
+  const CarPose& from = state[static_cast<size_t>(move.car)];
+  CarCore& car = *_session.Cars()[static_cast<size_t>(move.car)];
+  Main::ParkingSpace& space = *_session.Spaces()[static_cast<size_t>(move.space)];
+  if (move.path.size() < 2) {
+    plan.why = "a path of fewer than two points";
+    return plan;
+  }
+  engine::Vec3 forward = from.rotation * engine::kForward;
+  float angle = engine::AngleBetween(move.path[1] - from.position, forward);
+  if (std::abs(angle - 90.0f) < kReverseMargin) {
+    plan.why = "a start square to the car (forwards or reversing?)";
+    return plan;
+  }
+  engine::Vec3 axis = space.GetTransform().Forward();
+  axis.y = 0;
+  if (glm::length(axis) <= 1e-6f) {
+    plan.why = "a space without a bay axis";
+    return plan;
+  }
+  axis = glm::normalize(axis);
+  int side = SquaredFacing(DrivePath(from.position, move.path), angle >= 90.0f, axis);
+  if (side == 0) {
+    plan.why = "a facing too close to call";
+    return plan;
+  }
+  // Set down as the drive leaves it, read back through the car's own transform.
+  engine::Transform& t = car.GetTransform();
+  t.SetPosition(space.CenterPosition());
+  t.SetRotation(engine::LookRotation(side > 0 ? axis : -axis, engine::kUp));
+  plan.result = state;
+  CarPose& to = plan.result[static_cast<size_t>(move.car)];
+  to = CarPose{};
+  to.phase = CarPose::Phase::Space;
+  to.space = move.space;
+  to.position = t.Position();
+  to.rotation = t.Rotation();
+  t.SetPosition(from.position);
+  t.SetRotation(from.rotation);
+
+  // The queues this drive sets rolling: the one whose front car it was, or one the car stood
+  // next to. A queue rolls up until something at rest stops it, however long the drive held it,
+  // so its end depends only on the queue and what stands near the road.
+  for (size_t road = 0; road < _roads.size(); ++road) {
+    const RoadShape& shape = _roads[road];
+    bool queued = std::any_of(shape.cars.begin(), shape.cars.end(),
+                              [&](int c) { return state[static_cast<size_t>(c)].phase == CarPose::Phase::Road; });
+    if (!queued) continue;
+    int r = static_cast<int>(road);
+    bool frontLeft = from.phase == CarPose::Phase::Waiting && RoadOf(move.car) == r;
+    if (!frontLeft && !Near(r, from.position)) continue;
+    if (Near(r, to.position)) {
+      plan.why = "a queue rolls up next to where the car parks";
+      plan.rolls.clear();
+      return plan;
+    }
+    // The key names the car that leaves: it is left out of what stands near the road.
+    MovePlan::Roll roll{r, {r, move.car}};
+    auto add = [&](int c) {
+      StateKey key = KeyOf({state[static_cast<size_t>(c)]});
+      roll.key.push_back(c);
+      roll.key.insert(roll.key.end(), key.begin(), key.end());
+    };
+    for (int c : shape.cars) add(c);
+    roll.key.push_back(-1);
+    for (size_t c = 0; c < state.size(); ++c)
+      if (static_cast<int>(c) != move.car && RoadOf(static_cast<int>(c)) != r && Near(r, state[c].position))
+        add(static_cast<int>(c));
+    plan.rolls.push_back(std::move(roll));
+  }
+  if (plan.rolls.size() > 1) {
+    plan.why = "two queues roll up at once";
+    plan.rolls.clear();
+    return plan;
+  }
+  plan.kind = MovePlan::Kind::Derived;
+  for (const MovePlan::Roll& roll : plan.rolls) {
+    auto it = _memo.find(roll.key);
+    if (it == _memo.end()) {
+      plan.kind = MovePlan::Kind::Learnable;
+      plan.why = "a queue's roll not seen yet";
+      continue;
+    }
+    const std::vector<int>& cars = _roads[static_cast<size_t>(roll.road)].cars;
+    // Only the queue rolls; the road's other cars have left it and stand where they stood.
+    for (size_t i = 0; i < cars.size(); ++i)
+      if (state[static_cast<size_t>(cars[i])].phase == CarPose::Phase::Road)
+        plan.result[static_cast<size_t>(cars[i])] = it->second[i];
+  }
+  plan.goal = true;
+  for (size_t c = 0; c < plan.result.size(); ++c) {
+    const CarPose& pose = plan.result[c];
+    if (pose.phase != CarPose::Phase::Space ||
+        _session.Spaces()[static_cast<size_t>(pose.space)]->GetParkingNo() != _session.Cars()[c]->GetParkingNo())
+      plan.goal = false;
+  }
+  return plan;
+}
+
+void SuccessorModel::Learn(const MovePlan& plan, const Snapshot& after) {
+  if (plan.kind != MovePlan::Kind::Learnable) return;
+  for (const MovePlan::Roll& roll : plan.rolls) {
+    std::vector<CarPose> poses;
+    for (int c : _roads[static_cast<size_t>(roll.road)].cars) poses.push_back(after[static_cast<size_t>(c)]);
+    _memo.emplace(roll.key, std::move(poses));
+  }
+}
+
+}  // namespace Velmora::Tools
