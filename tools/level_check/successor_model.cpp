@@ -29,6 +29,9 @@ constexpr double kLookAhead = 0.1;
 // a real drive: a hair of float noise could tip them.
 constexpr float kFacingMargin = 0.1f;
 constexpr float kReverseMargin = 1.0f;  // degrees either side of 90
+// A body nearer than this to a road's path may stop a queued car: the probe's radius of 0.2
+// around a point on the path, and a wide margin for bodies on a bend and for float noise.
+constexpr float kQueueReach = 0.5f;
 
 // The drive's path as the tween follows it: from where the car stands through the search's points.
 class DrivePath {
@@ -112,10 +115,8 @@ int SquaredFacing(const DrivePath& path, bool backwards, engine::Vec3 axis) {
 
 SuccessorModel::SuccessorModel(StageSession& session) : _session(session) {
   std::vector<const engine::SmoothPath*> paths;
-  float longest = 0;
   for (size_t i = 0; i < session.Cars().size(); ++i) {
     CarCore* car = session.Cars()[i];
-    longest = std::max(longest, car->Length());
     int road = -1;
     auto* cart = car->GetSceneObject().GetComponent<Main::CarDollyCart>();
     const engine::SmoothPath* path = cart && cart->GetDollyCart() ? cart->GetDollyCart()->path.Get() : nullptr;
@@ -135,9 +136,6 @@ SuccessorModel::SuccessorModel(StageSession& session) : _session(session) {
     }
     _roadOfCar.push_back(road);
   }
-  // A body reaches half its length (and a little sideways) from its centre; a queued car's
-  // probe reaches its radius beyond the path. Generous, so nothing that could touch is missed.
-  _reach = 0.5f * longest + 1.0f;
 }
 
 void SuccessorModel::Pose(const Snapshot& state) {
@@ -149,10 +147,21 @@ void SuccessorModel::Pose(const Snapshot& state) {
   }
 }
 
-bool SuccessorModel::Near(int road, const engine::Vec3& position) const {
-  engine::Vec2 p{position.x, position.z};
-  for (const engine::Vec2& s : _roads[static_cast<size_t>(road)].samples)
-    if (glm::dot(p - s, p - s) < _reach * _reach) return true;
+bool SuccessorModel::Near(int road, int car, const CarPose& pose) const {
+  // The car's body as its collider stands (0.9 wide, 0.92 of its length long), seen from above,
+  // against the points of the road where a queued car's probe can reach.
+  engine::Vec3 f = pose.rotation * engine::kForward;
+  engine::Vec2 forward{f.x, f.z};
+  forward = glm::length(forward) > 1e-6f ? glm::normalize(forward) : engine::Vec2(0, 1);
+  engine::Vec2 right{forward.y, -forward.x};
+  engine::Vec2 half{0.45f, 0.46f * _session.Cars()[static_cast<size_t>(car)]->Length()};
+  engine::Vec2 centre{pose.position.x, pose.position.z};
+  for (const engine::Vec2& s : _roads[static_cast<size_t>(road)].samples) {
+    engine::Vec2 d = s - centre;
+    engine::Vec2 out{std::max(std::abs(glm::dot(d, right)) - half.x, 0.0f),
+                     std::max(std::abs(glm::dot(d, forward)) - half.y, 0.0f)};
+    if (glm::dot(out, out) < kQueueReach * kQueueReach) return true;
+  }
   return false;
 }
 
@@ -238,8 +247,8 @@ MovePlan SuccessorModel::Plan(const Snapshot& state, const LegalMove& move) {
     if (!queued) continue;
     int r = static_cast<int>(road);
     bool frontLeft = from.phase == CarPose::Phase::Waiting && RoadOf(move.car) == r;
-    if (!frontLeft && !Near(r, from.position)) continue;
-    if (Near(r, to.position)) {
+    if (!frontLeft && !Near(r, move.car, from)) continue;
+    if (Near(r, move.car, to)) {
       plan.why = "a queue rolls up next to where the car parks";
       plan.rolls.clear();
       return plan;
@@ -251,10 +260,13 @@ MovePlan SuccessorModel::Plan(const Snapshot& state, const LegalMove& move) {
       roll.key.push_back(c);
       roll.key.insert(roll.key.end(), key.begin(), key.end());
     };
-    for (int c : shape.cars) add(c);
+    // The queue (with the car waiting at the road's end), then every other car that could stop it.
+    auto onRoad = [&](size_t c) { return RoadOf(static_cast<int>(c)) == r && state[c].phase != CarPose::Phase::Space; };
+    for (size_t c = 0; c < state.size(); ++c)
+      if (onRoad(c)) add(static_cast<int>(c));
     roll.key.push_back(-1);
     for (size_t c = 0; c < state.size(); ++c)
-      if (static_cast<int>(c) != move.car && RoadOf(static_cast<int>(c)) != r && Near(r, state[c].position))
+      if (static_cast<int>(c) != move.car && !onRoad(c) && Near(r, static_cast<int>(c), state[c]))
         add(static_cast<int>(c));
     plan.rolls.push_back(std::move(roll));
   }

@@ -63,13 +63,13 @@ class SuccessorModel {
     std::vector<engine::Vec2> samples;  // points along the path, (x, z)
   };
   void Pose(const Snapshot& state);
-  bool Near(int road, const engine::Vec3& position) const;
+  // Whether the car, standing so, could stop a queued car on the road.
+  bool Near(int road, int car, const CarPose& pose) const;
   int RoadOf(int car) const { return _roadOfCar[static_cast<size_t>(car)]; }
 
   StageSession& _session;
   std::vector<RoadShape> _roads;
   std::vector<int> _roadOfCar;  // -1 for a car that starts parked
-  float _reach = 0;             // a car standing nearer than this to a road may touch its queue
   RollMemo _memo;
 };
 
