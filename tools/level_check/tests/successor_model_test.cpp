@@ -23,6 +23,9 @@ namespace {
 
 constexpr int kStatesSearched = 60;
 constexpr int kStatesDriven = 4;
+// Moves driven from each sampled state at most (spread over its moves), so the test stays quick
+// on a long catalogue.
+constexpr size_t kMovesPerState = 6;
 
 std::filesystem::path LevelsDir() { return std::filesystem::path(VELMORA_SOURCE_DIR) / "assets/levels"; }
 
@@ -33,10 +36,11 @@ std::vector<std::string> CatalogueFiles() {
   return files;
 }
 
-// Lists and plays every move from each state, in order, with one model that learns from the
-// drives as the search does; returns how many worked-out moves were compared with their drives.
+// Lists the moves of each state and plays them (up to `movesPerState`, spread out), in order, with
+// one model that learns from the drives as the search does; returns how many worked-out moves
+// were compared with their drives.
 int CompareWithRealDrives(std::shared_ptr<const engine::ObjectTemplate> stage, const std::vector<Snapshot>& states,
-                          const std::vector<std::string>& lines) {
+                          const std::vector<std::string>& lines, size_t movesPerState) {
   StageSession session(stage);
   EXPECT_TRUE(session.Reset());
   SuccessorModel model(session);
@@ -53,7 +57,9 @@ int CompareWithRealDrives(std::shared_ptr<const engine::ObjectTemplate> stage, c
       for (int space : session.ReachableSpaces(car)) probed.emplace_back(car, space);
     EXPECT_EQ(listed, probed) << "moves after " << line;
 
-    for (const LegalMove& m : moves) {
+    size_t every = (moves.size() + movesPerState - 1) / movesPerState;
+    for (size_t i = 0; i < moves.size(); i += std::max<size_t>(1, every)) {
+      const LegalMove& m = moves[i];
       Move move{session.Cars()[static_cast<size_t>(m.car)]->GetParkingNo(),
                 session.Spaces()[static_cast<size_t>(m.space)]->GetParkingNo()};
       MovePlan plan = model.Plan(state, m);
@@ -88,7 +94,8 @@ TEST_P(SuccessorModelCatalogueTest, WorkedOutMovesEndWhereTheRealDrivesEnd) {
     states.push_back(graph.nodes[n].snapshot);
     lines.push_back(ToString(graph.PathTo(static_cast<int>(n))));
   }
-  EXPECT_GT(CompareWithRealDrives(stage, states, lines), 0) << "no move was worked out, so nothing was compared";
+  EXPECT_GT(CompareWithRealDrives(stage, states, lines, kMovesPerState), 0)
+      << "no move was worked out, so nothing was compared";
 }
 
 // A parked car beside the road, clear of the queue by a hair: when it leaves, the queue stays
@@ -115,7 +122,7 @@ TEST(SuccessorModelTest, AQueueRollsWhenItsFrontCarLeavesNotWhenANeighbourDoes) 
   Snapshot start = session.Capture();
   ASSERT_EQ(session.Play({Main::ParkingNo::C2, Main::ParkingNo::C2}), MoveOutcome::Parked);
   Snapshot neighbourGone = session.Capture();
-  EXPECT_GT(CompareWithRealDrives(stage, {start, neighbourGone}, {"the start", "C2->C2"}), 0);
+  EXPECT_GT(CompareWithRealDrives(stage, {start, neighbourGone}, {"the start", "C2->C2"}, 100), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, SuccessorModelCatalogueTest, ::testing::ValuesIn(CatalogueFiles()),
