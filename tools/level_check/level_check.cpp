@@ -108,8 +108,9 @@ void PrintReport(const Main::StageDescription& d, const StateGraph& g, const Lev
       g.replayMismatches, g.replayChecks);
   out << fmt::format("  {} moves worked out ({} of {} checked by a real drive disagreed), {} driven\n", g.derivedMoves,
                      g.moveMismatches, g.moveChecks, g.drivenMoves);
-  out << fmt::format("  explored in {:.2f} s ({:.0f} states/s)\n", g.seconds,
-                     g.seconds > 0 ? g.Expanded() / g.seconds : 0.0);
+  double rate = g.seconds > 0 ? g.Expanded() / g.seconds : 0.0;
+  out << fmt::format("  explored in {:.2f} s ({:.0f} states/s, {:.0f} per worker of {})\n", g.seconds, rate,
+                     rate / g.workers, g.workers);
 }
 
 }  // namespace
@@ -277,6 +278,7 @@ int main(int argc, char** argv) {
     entry["solution"] = MovesToJson(metrics.solution);
     entry["seconds"] = graph.seconds;
     entry["statesPerSecond"] = graph.seconds > 0 ? graph.Expanded() / graph.seconds : 0;
+    entry["workers"] = graph.workers;
     entry["problems"] = graph.problems;
     report["levels"].push_back(entry);
     if (checkMetrics) {

@@ -317,6 +317,7 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
     root.goal = session.IsCompleted();
     graph.nodes.push_back(std::move(root));
   }
+  graph.workers = std::max(1, options.workers);
   std::map<StateKey, int> index{{graph.nodes[0].key, 0}};
   RollMemo memo;  // queue rolls learnt so far, handed to each layer's workers
   std::vector<int> layer;

@@ -58,6 +58,7 @@ struct StateGraph {
   int moveMismatches = 0;                     // of those, ended elsewhere
   std::vector<std::string> problems;
   double seconds = 0;
+  int workers = 1;  // processes that expanded the layers
 
   std::vector<Move> PathTo(int node) const;
   int Expanded() const;
