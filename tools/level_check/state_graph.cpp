@@ -76,31 +76,27 @@ Expansion Expand(Expander& x, const Work& work) {
     Move move{session.Cars()[static_cast<size_t>(legal.car)]->GetParkingNo(),
               session.Spaces()[static_cast<size_t>(legal.space)]->GetParkingNo()};
     MovePlan plan = x.model.Plan(*work.snapshot, legal);
-    if (plan.kind == MovePlan::Kind::Derived) {
-      ++e.derived;
-      if (x.verifyEvery > 0 && ++x.sinceCheck >= x.verifyEvery) {
-        x.sinceCheck = 0;
-        Snapshot after;
-        bool goal = false;
-        MoveOutcome outcome = drive(move, after, goal);
-        if (outcome == MoveOutcome::Unknown) {
-          e.reached = false;
-          return e;
-        }
-        ++e.checked;
-        if (outcome != MoveOutcome::Parked || goal != plan.goal || KeyOf(after) != KeyOf(plan.result))
-          e.disagreed.push_back(move);
-      }
+    bool derived = plan.kind == MovePlan::Kind::Derived;
+    bool check = derived && x.verifyEvery > 0 && ++x.sinceCheck >= x.verifyEvery;
+    ++(derived ? e.derived : e.driven);
+    if (derived && !check) {
       e.children.push_back({move, std::move(plan.result), plan.goal});
       continue;
     }
-    ++e.driven;
+    if (check) x.sinceCheck = 0;
     Snapshot after;
     bool goal = false;
     MoveOutcome outcome = drive(move, after, goal);
     if (outcome == MoveOutcome::Unknown) {
       e.reached = false;
       return e;
+    }
+    if (derived) {
+      ++e.checked;
+      if (outcome != MoveOutcome::Parked || goal != plan.goal || KeyOf(after) != KeyOf(plan.result))
+        e.disagreed.push_back(move);
+      e.children.push_back({move, std::move(plan.result), plan.goal});
+      continue;
     }
     if (outcome != MoveOutcome::Parked) {
       ++e.refused;

@@ -2,6 +2,8 @@
 #include "tools/level_check/successor_model.h"
 
 #include "engine/nav/nav_graph.h"
+#include "engine/tween/path_tween.h"
+#include "engine/tween/tweens.h"
 #include "game/kit/scene_object_extensions.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/car_dolly_cart.h"
@@ -20,11 +22,11 @@ using Main::CarCore;
 
 // The mover's own limit: a path that ends farther than this from the space did not reach it.
 constexpr float kArrivalTolerance = 0.3f;
-// The headless frame and the tweens' own snapping of a step that lands a hair before the end.
+// The headless frame, and the tweens' own snapping of a step that lands a hair before the end.
 constexpr double kFrame = 1.0 / 30.0;
-constexpr double kTimeEpsilon = 1e-9;
-// The drive faces where the path will be this share of its length ahead.
-constexpr double kLookAhead = 0.1;
+constexpr double kTimeEpsilon = 1e-7;
+// The drive faces where the path will be this share of its length ahead (as the mover sets it).
+constexpr float kLookAhead = 0.1f;
 // Facings this close to across the bay, or a start this close to square to the car, are left to
 // a real drive: a hair of float noise could tip them.
 constexpr float kFacingMargin = 0.1f;
@@ -33,58 +35,18 @@ constexpr float kReverseMargin = 1.0f;  // degrees either side of 90
 // around a point on the path, and a wide margin for bodies on a bend and for float noise.
 constexpr float kQueueReach = 0.5f;
 
-// The drive's path as the tween follows it: from where the car stands through the search's points.
-class DrivePath {
- public:
-  DrivePath(engine::Vec3 start, const std::vector<engine::Vec3>& found) {
-    _points.push_back(start);
-    _points.insert(_points.end(), found.begin() + 1, found.end());
-    _distances.push_back(0);
-    for (size_t i = 1; i < _points.size(); ++i)
-      _distances.push_back(_distances.back() + glm::length(_points[i] - _points[i - 1]));
-  }
-  double Length() const { return _distances.back(); }
-
-  engine::Vec3 PointAt(double distance) const {
-    double length = Length();
-    if (distance <= 0) return _points.front() + DirectionAt(0) * static_cast<float>(distance);
-    if (distance >= length) return _points.back() + DirectionAt(length) * static_cast<float>(distance - length);
-    auto it = std::upper_bound(_distances.begin(), _distances.end(), distance);
-    size_t i = static_cast<size_t>(it - _distances.begin()) - 1;
-    double segment = _distances[i + 1] - _distances[i];
-    float along = segment > 0 ? static_cast<float>((distance - _distances[i]) / segment) : 0.0f;
-    return glm::mix(_points[i], _points[i + 1], along);
-  }
-
- private:
-  engine::Vec3 DirectionAt(double distance) const {
-    size_t last = _points.size() - 1;
-    auto it = std::upper_bound(_distances.begin(), _distances.end(), distance);
-    size_t segment = it == _distances.begin() ? 0 : static_cast<size_t>(it - _distances.begin()) - 1;
-    segment = std::min(segment, last - 1);
-    for (size_t i = segment; i < last; ++i)
-      if (_distances[i + 1] > _distances[i]) return glm::normalize(_points[i + 1] - _points[i]);
-    for (size_t i = segment; i-- > 0;)
-      if (_distances[i + 1] > _distances[i]) return glm::normalize(_points[i + 1] - _points[i]);
-    return engine::Vec3(0);
-  }
-
-  std::vector<engine::Vec3> _points;
-  std::vector<double> _distances;
-};
-
 // Which way along the bay's axis the car ends: +1 facing along it, -1 against it, 0 too close to
 // call. The drive turns square from the first frame on which less than the squaring stretch is
 // left, keeping the side of the axis the car faces on that frame; the frames either side must
 // agree, so a frame counted differently could not change the answer.
-int SquaredFacing(const DrivePath& path, bool backwards, engine::Vec3 axis) {
+int SquaredFacing(const engine::PathTween& path, bool backwards, engine::Vec3 axis) {
   double length = path.Length();
   if (length <= 0) return 0;
   float stretch = std::min(Main::CarMover::kSquaringDistance, static_cast<float>(length) * 0.6f);
-  double duration = length / static_cast<double>(Main::GameSettings::CarSpeed);
+  double duration = path.Duration();
   auto facingAt = [&](double elapsed) {
     double distance = static_cast<double>(static_cast<float>(elapsed / duration)) * length;
-    engine::Vec3 facing = path.PointAt(distance + kLookAhead * length) - path.PointAt(distance);
+    engine::Vec3 facing = path.PointAt(distance + static_cast<double>(kLookAhead) * length) - path.PointAt(distance);
     if (backwards) facing = -facing;
     if (glm::length(facing) <= 1e-6f) return 0.0f;
     return glm::dot(glm::normalize(facing), axis);
@@ -218,13 +180,28 @@ MovePlan SuccessorModel::Plan(const Snapshot& state, const LegalMove& move) {
     return plan;
   }
   axis = glm::normalize(axis);
-  int side = SquaredFacing(DrivePath(from.position, move.path), angle >= 90.0f, axis);
+  // The drive's own tween, set up as the mover sets it and jumped to its end at once: that reads
+  // the path from where the car stands, and the tween then says where it puts the car when.
+  engine::Transform& t = car.GetTransform();
+  t.SetPosition(from.position);
+  t.SetRotation(from.rotation);
+  engine::PathOptions options;
+  options.orientToPath = true;
+  options.lookAhead = kLookAhead;
+  options.backwards = angle >= 90.0f;
+  auto tween = engine::Tweens::DoPath(t, std::vector<engine::Vec3>(move.path.begin() + 1, move.path.end()),
+                                      Main::GameSettings::CarSpeed, options);
+  tween->SetSpeedBased(true);
+  tween->SetEase(engine::Ease::Linear);
+  tween->Kill(true);
+  int side = SquaredFacing(static_cast<const engine::PathTween&>(*tween), options.backwards, axis);
   if (side == 0) {
+    t.SetPosition(from.position);
+    t.SetRotation(from.rotation);
     plan.why = "a facing too close to call";
     return plan;
   }
   // Set down as the drive leaves it, read back through the car's own transform.
-  engine::Transform& t = car.GetTransform();
   t.SetPosition(space.CenterPosition());
   t.SetRotation(engine::LookRotation(side > 0 ? axis : -axis, engine::kUp));
   plan.result = state;
