@@ -106,8 +106,11 @@ void PrintReport(const Main::StageDescription& d, const StateGraph& g, const Lev
       "rebuilt by replay, {} of {} replay checks failed\n",
       m.states, m.proven ? "all, proven" : "NOT all", m.goalStates, g.refusedProbes, g.restoreFallbacks,
       g.replayMismatches, g.replayChecks);
-  out << fmt::format("  explored in {:.2f} s ({:.0f} states/s)\n", g.seconds,
-                     g.seconds > 0 ? g.Expanded() / g.seconds : 0.0);
+  out << fmt::format("  {} moves worked out ({} of {} checked by a real drive disagreed), {} driven\n", g.derivedMoves,
+                     g.moveMismatches, g.moveChecks, g.drivenMoves);
+  double rate = g.seconds > 0 ? g.Expanded() / g.seconds : 0.0;
+  out << fmt::format("  explored in {:.2f} s ({:.0f} states/s, {:.0f} per worker of {})\n", g.seconds, rate,
+                     rate / g.workers, g.workers);
 }
 
 }  // namespace
@@ -144,6 +147,9 @@ int main(int argc, char** argv) {
                  "in, out or across")
       ->capture_default_str()
       ->check(CLI::Range(1.0f, 180.0f));
+  cli.add_option("--verify-every", options.verifyEvery,
+                 "drive one in this many worked-out moves for real as a check (0: none)")
+      ->capture_default_str();
   cli.add_flag("--progress", options.progress, "report each breadth-first layer of the exploration on standard error");
   cli.add_flag("--json", json, "print the figures of every level as one JSON document instead of the report");
   cli.add_option("--json-out", jsonOut, "also write that JSON document to this file");
@@ -272,6 +278,7 @@ int main(int argc, char** argv) {
     entry["solution"] = MovesToJson(metrics.solution);
     entry["seconds"] = graph.seconds;
     entry["statesPerSecond"] = graph.seconds > 0 ? graph.Expanded() / graph.seconds : 0;
+    entry["workers"] = graph.workers;
     entry["problems"] = graph.problems;
     report["levels"].push_back(entry);
     if (checkMetrics) {

@@ -3,6 +3,7 @@
 
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/parking_space.h"
+#include "tools/level_check/successor_model.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,10 +26,14 @@ struct Child {
 
 // What expanding one state found.
 struct Expansion {
-  bool reached = false;  // restored (or replayed) to the state
+  bool reached = false;  // the moves were listed, and every real drive could start from the state
   bool replayed = false;
   int refused = 0;
+  int derived = 0, driven = 0;  // moves whose outcome was worked out, and those played for real
+  std::vector<Move> disagreed;  // derived moves whose real drive (a check) ended elsewhere
+  int checked = 0;
   std::vector<Child> children;
+  std::vector<std::pair<RollKey, std::vector<CarPose>>> learnt;  // queue rolls seen in real drives
 };
 
 struct Work {
@@ -37,8 +42,19 @@ struct Work {
   float headingStep;
 };
 
-Expansion Expand(StageSession& session, const Work& work) {
+// What one worker keeps from state to state: its session, the model on it, and how many derived
+// moves it has worked out (every so many is also driven, as a check).
+struct Expander {
+  StageSession& session;
+  SuccessorModel& model;
+  int verifyEvery;
+  int sinceCheck = 0;
+};
+
+Expansion Expand(Expander& x, const Work& work) {
   Expansion e;
+  StageSession& session = x.session;
+  // The real stage is only set up for a real drive, and then anew before each one.
   auto reach = [&] {
     if (session.Restore(*work.snapshot)) return true;
     std::string why;
@@ -46,22 +62,51 @@ Expansion Expand(StageSession& session, const Work& work) {
     return ReplayMoves(session, work.path, why) &&
            KeyOf(session.Capture(), work.headingStep) == KeyOf(*work.snapshot, work.headingStep);
   };
-  if (!(e.reached = reach())) return e;
-  std::vector<Move> moves;
-  for (int car = 0; car < static_cast<int>(session.Cars().size()); ++car)
-    for (int space : session.ReachableSpaces(car))
-      moves.push_back({session.Cars()[static_cast<size_t>(car)]->GetParkingNo(),
-                       session.Spaces()[static_cast<size_t>(space)]->GetParkingNo()});
-  for (size_t i = 0; i < moves.size(); ++i) {
-    if (i > 0 && !reach()) {
+  auto drive = [&](const Move& move, Snapshot& after, bool& goal) {
+    if (!reach()) return MoveOutcome::Unknown;
+    MoveOutcome outcome = session.Play(move);
+    if (outcome == MoveOutcome::Parked) {
+      after = session.Capture();
+      goal = session.IsCompleted();
+    }
+    return outcome;
+  };
+  e.reached = true;
+  for (const LegalMove& legal : x.model.LegalMoves(*work.snapshot)) {
+    Move move{session.Cars()[static_cast<size_t>(legal.car)]->GetParkingNo(),
+              session.Spaces()[static_cast<size_t>(legal.space)]->GetParkingNo()};
+    MovePlan plan = x.model.Plan(*work.snapshot, legal);
+    bool derived = plan.kind == MovePlan::Kind::Derived;
+    bool check = derived && x.verifyEvery > 0 && ++x.sinceCheck >= x.verifyEvery;
+    ++(derived ? e.derived : e.driven);
+    if (derived && !check) {
+      e.children.push_back({move, std::move(plan.result), plan.goal});
+      continue;
+    }
+    if (check) x.sinceCheck = 0;
+    Snapshot after;
+    bool goal = false;
+    MoveOutcome outcome = drive(move, after, goal);
+    if (outcome == MoveOutcome::Unknown) {
       e.reached = false;
       return e;
     }
-    if (session.Play(moves[i]) != MoveOutcome::Parked) {
+    if (derived) {
+      ++e.checked;
+      if (outcome != MoveOutcome::Parked || goal != plan.goal || KeyOf(after) != KeyOf(plan.result))
+        e.disagreed.push_back(move);
+      e.children.push_back({move, std::move(plan.result), plan.goal});
+      continue;
+    }
+    if (outcome != MoveOutcome::Parked) {
       ++e.refused;
       continue;
     }
-    e.children.push_back({moves[i], session.Capture(), session.IsCompleted()});
+    if (plan.kind == MovePlan::Kind::Learnable) {
+      x.model.Learn(plan, after);
+      for (const MovePlan::Roll& roll : plan.rolls) e.learnt.emplace_back(roll.key, x.model.Memo().at(roll.key));
+    }
+    e.children.push_back({move, std::move(after), goal});
   }
   return e;
 }
@@ -82,6 +127,19 @@ class Bytes {
     _at += sizeof(T);
     return value;
   }
+  template <class T>
+  void PutList(const std::vector<T>& values) {
+    Put<int32_t>(static_cast<int32_t>(values.size()));
+    for (const T& value : values) Put(value);
+  }
+  template <class T>
+  std::vector<T> GetList() {
+    auto count = Get<int32_t>();
+    if (count < 0) throw std::runtime_error("a worker's answer is garbled");
+    std::vector<T> values;
+    for (int32_t i = 0; i < count; ++i) values.push_back(Get<T>());
+    return values;
+  }
   std::vector<char>& Data() { return _data; }
 
  private:
@@ -93,13 +151,20 @@ void Write(Bytes& out, const Expansion& e) {
   out.Put<int8_t>(e.reached);
   out.Put<int8_t>(e.replayed);
   out.Put<int32_t>(e.refused);
+  out.Put<int32_t>(e.derived);
+  out.Put<int32_t>(e.driven);
+  out.Put<int32_t>(e.checked);
+  out.PutList(e.disagreed);
   out.Put<int32_t>(static_cast<int32_t>(e.children.size()));
   for (const Child& c : e.children) {
-    out.Put<int32_t>(static_cast<int32_t>(c.move.car));
-    out.Put<int32_t>(static_cast<int32_t>(c.move.space));
+    out.Put(c.move);
     out.Put<int8_t>(c.goal);
-    out.Put<int32_t>(static_cast<int32_t>(c.snapshot.size()));
-    for (const CarPose& p : c.snapshot) out.Put(p);
+    out.PutList(c.snapshot);
+  }
+  out.Put<int32_t>(static_cast<int32_t>(e.learnt.size()));
+  for (const auto& [key, poses] : e.learnt) {
+    out.PutList(key);
+    out.PutList(poses);
   }
 }
 
@@ -108,25 +173,41 @@ Expansion Read(Bytes& in) {
   e.reached = in.Get<int8_t>();
   e.replayed = in.Get<int8_t>();
   e.refused = in.Get<int32_t>();
+  e.derived = in.Get<int32_t>();
+  e.driven = in.Get<int32_t>();
+  e.checked = in.Get<int32_t>();
+  e.disagreed = in.GetList<Move>();
   int32_t children = in.Get<int32_t>();
   for (int32_t i = 0; i < children; ++i) {
     Child c;
-    c.move.car = static_cast<Main::ParkingNo>(in.Get<int32_t>());
-    c.move.space = static_cast<Main::ParkingNo>(in.Get<int32_t>());
+    c.move = in.Get<Move>();
     c.goal = in.Get<int8_t>();
-    int32_t cars = in.Get<int32_t>();
-    for (int32_t k = 0; k < cars; ++k) c.snapshot.push_back(in.Get<CarPose>());
+    c.snapshot = in.GetList<CarPose>();
     e.children.push_back(std::move(c));
+  }
+  int32_t learnt = in.Get<int32_t>();
+  for (int32_t i = 0; i < learnt; ++i) {
+    RollKey key = in.GetList<int>();
+    e.learnt.emplace_back(std::move(key), in.GetList<CarPose>());
   }
   return e;
 }
 
 // Items first, first + step, first + 2 step, ... of the layer.
 std::vector<Expansion> ExpandInProcess(std::shared_ptr<const engine::ObjectTemplate> stage,
-                                       const std::vector<Work>& work, size_t first, size_t step) {
+                                       const std::vector<Work>& work, size_t first, size_t step, const RollMemo& memo,
+                                       int verifyEvery) {
   StageSession session(stage);
   std::vector<Expansion> out;
-  for (size_t i = first; i < work.size(); i += step) out.push_back(Expand(session, work[i]));
+  if (!session.Reset()) {
+    out.resize((work.size() - first + step - 1) / step);
+    return out;
+  }
+  SuccessorModel model(session);
+  model.Memo() = memo;
+  // Checks are spread over the workers: each starts its count at another place.
+  Expander expander{session, model, verifyEvery, static_cast<int>(first) % std::max(1, verifyEvery)};
+  for (size_t i = first; i < work.size(); i += step) out.push_back(Expand(expander, work[i]));
   return out;
 }
 
@@ -134,9 +215,9 @@ std::vector<Expansion> ExpandInProcess(std::shared_ptr<const engine::ObjectTempl
 // worker gets a fair share). The workers see the layer in their copy of this process's memory
 // and answer through a pipe each.
 std::vector<Expansion> ExpandLayer(std::shared_ptr<const engine::ObjectTemplate> stage, const std::vector<Work>& work,
-                                   int workers) {
+                                   int workers, const RollMemo& memo, int verifyEvery) {
   size_t count = std::min(work.size(), static_cast<size_t>(std::max(1, workers)));
-  if (count <= 1 || work.size() < 8) return ExpandInProcess(stage, work, 0, 1);
+  if (count <= 1 || work.size() < 8) return ExpandInProcess(stage, work, 0, 1, memo, verifyEvery);
   struct Worker {
     pid_t pid;
     int fd;
@@ -150,7 +231,7 @@ std::vector<Expansion> ExpandLayer(std::shared_ptr<const engine::ObjectTemplate>
     if (pid == 0) {
       close(fds[0]);
       Bytes out;
-      for (const Expansion& e : ExpandInProcess(stage, work, w, count)) Write(out, e);
+      for (const Expansion& e : ExpandInProcess(stage, work, w, count, memo, verifyEvery)) Write(out, e);
       const char* p = out.Data().data();
       size_t left = out.Data().size();
       while (left > 0) {
@@ -232,7 +313,9 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
     root.goal = session.IsCompleted();
     graph.nodes.push_back(std::move(root));
   }
+  graph.workers = std::max(1, options.workers);
   std::map<StateKey, int> index{{graph.nodes[0].key, 0}};
+  RollMemo memo;  // queue rolls learnt so far, handed to each layer's workers
   std::vector<int> layer;
   if (!graph.nodes[0].goal) layer.push_back(0);
   bool capped = false;
@@ -247,12 +330,21 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
       expandable.push_back(n);
       work.push_back({&graph.nodes[static_cast<size_t>(n)].snapshot, graph.PathTo(n), options.headingStep});
     }
-    std::vector<Expansion> found = ExpandLayer(stage, work, options.workers);
+    std::vector<Expansion> found = ExpandLayer(stage, work, options.workers, memo, options.verifyEvery);
     std::vector<int> nextLayer;
     for (size_t i = 0; i < expandable.size(); ++i) {
       int from = expandable[i];
       Expansion& e = found[i];
       graph.refusedProbes += e.refused;
+      graph.derivedMoves += e.derived;
+      graph.drivenMoves += e.driven;
+      graph.moveChecks += e.checked;
+      for (auto& [key, poses] : e.learnt) memo.emplace(std::move(key), std::move(poses));
+      for (const Move& move : e.disagreed) {
+        ++graph.moveMismatches;
+        graph.problems.push_back("the worked-out end of " + ToString(move) + " after " + ToString(graph.PathTo(from)) +
+                                 " is not where the real drive ends");
+      }
       if (e.replayed) ++graph.restoreFallbacks;
       if (!e.reached) {
         graph.problems.push_back("the state after " + ToString(graph.PathTo(from)) + " could not be rebuilt");

@@ -1,10 +1,12 @@
 // The whole graph of lots a level can reach: every state (a lot at rest, keyed by where and how
 // each car stands) and every move the game allows from it, found breadth-first. A state's moves
-// are tried on the real stage, navigation graph and car mover, but the stage is not rebuilt by
-// replaying the moves that led there: the session restores the state's snapshot directly, which
-// costs a few frames instead of a whole line of play. Replays from the start only verify the
-// solution and a sample of states. The breadth-first layers are expanded in parallel by worker
-// processes, each with its own world (the engine's current world is one per process).
+// are the mover's own search on the real navigation graph, with the cars of one built stage set
+// where the state says; where each move ends is worked out from its path (see SuccessorModel),
+// and only the moves that cannot be worked out for certain are played through the real mover and
+// roads, on a stage restored to the state. Every so many worked-out moves are driven as well, and
+// replays from the start verify the solution and a sample of states; any disagreement leaves the
+// graph unproven. The breadth-first layers are expanded in parallel by worker processes, each
+// with its own world (the engine's current world is one per process).
 #pragma once
 
 #include "tools/level_check/stage_session.h"
@@ -20,6 +22,7 @@ struct ExploreOptions {
   int maxDepth = 40;       // moves in one line of play
   int workers = 1;         // processes expanding each breadth-first layer
   int verifySamples = 24;  // states replayed from the start to check their restored snapshots
+  int verifyEvery = 200;   // of the moves whose end is worked out, every so many is also driven (0: none)
   float headingStep = 1;   // degrees a car's heading is rounded to in the state key (see KeyOf)
   bool progress = false;   // a line on standard error per breadth-first layer
 };
@@ -49,8 +52,13 @@ struct StateGraph {
   int restoreFallbacks = 0;                   // states whose snapshot did not restore and were replayed instead
   int replayChecks = 0;                       // states replayed from the start to verify them
   int replayMismatches = 0;                   // of those, ended in another state
+  int derivedMoves = 0;                       // moves whose end was worked out from the posed lot
+  int drivenMoves = 0;                        // moves played through the real mover and roads
+  int moveChecks = 0;                         // worked-out moves also driven, as a check
+  int moveMismatches = 0;                     // of those, ended elsewhere
   std::vector<std::string> problems;
   double seconds = 0;
+  int workers = 1;  // processes that expanded the layers
 
   std::vector<Move> PathTo(int node) const;
   int Expanded() const;
