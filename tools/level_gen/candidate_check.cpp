@@ -1,0 +1,143 @@
+// Forked candidate checks: each child writes its answer as a small JSON file next to the
+// candidate's stage file, and the parent reads it once the child has exited.
+#include "tools/level_gen/candidate_check.h"
+
+#include "engine/platform/json_asset.h"
+#include "game/puzzle/stage_builder.h"
+#include "game/puzzle/stage_description.h"
+#include "tools/level_check/stage_file_writer.h"
+#include "tools/level_check/stage_lint.h"
+#include "tools/level_check/state_graph.h"
+#include "tools/level_gen/lot_layout.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+
+namespace Velmora::Tools {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path StageFile(const CheckOptions& options, uint64_t seed) {
+  return options.scratch / ("candidate_" + std::to_string(seed) + ".json");
+}
+fs::path AnswerFile(const CheckOptions& options, uint64_t seed) {
+  return options.scratch / ("candidate_" + std::to_string(seed) + ".answer.json");
+}
+
+// Everything short of the search, in the parent: cheap, and it decides whether a child is needed.
+void Prepare(Candidate& c, const CheckOptions& options) {
+  // Draws until a lot loads and lints clean; all from the seed's own numbers.
+  SeededRandom random(c.seed);
+  fs::path file = StageFile(options, c.seed);
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    c.stage = MakeLayout(random, c.seed, options.limits);
+    if (c.stage.empty()) continue;
+    {
+      std::ofstream out(file, std::ios::trunc);
+      out << FormatStage(c.stage);
+    }
+    try {
+      Main::StageDescription d = Main::StageDescription::Load(file);
+      std::vector<LintFinding> findings = LintStage(d);
+      if (!findings.empty()) {
+        c.rejected = "lint: " + ToString(file.filename().string(), findings.front());
+        continue;
+      }
+      c.signature = PuzzleSignature(d);
+      c.rejected.clear();
+      return;
+    } catch (const engine::AssetError& error) {
+      c.rejected = std::string("does not load: ") + error.what();
+    }
+  }
+  if (c.rejected.empty()) c.rejected = "the pieces made no lot";
+}
+
+// In the child: the whole state graph and its figures.
+nlohmann::json Search(const Candidate& c, const CheckOptions& options) {
+  Main::StageDescription d = Main::StageDescription::Load(StageFile(options, c.seed));
+  ExploreOptions explore;
+  explore.maxStates = options.maxStates;
+  explore.headingStep = options.headingStep;
+  explore.workers = 1;
+  StateGraph graph = ExploreStates(Main::MakeStageTemplate(d), explore);
+  LevelMetrics m = ComputeMetrics(graph);
+  nlohmann::json answer = {{"seconds", graph.seconds}, {"states", graph.nodes.size()}};
+  if (!graph.builds || !graph.problems.empty())
+    answer["rejected"] = graph.problems.empty() ? "does not build" : graph.problems.front();
+  else if (!m.proven)
+    answer["rejected"] = "not proven within " + std::to_string(options.maxStates) + " states";
+  else if (!m.solvable)
+    answer["rejected"] = "unsolvable";
+  else if (m.detours < options.minDetours)
+    answer["rejected"] = "too easy: " + std::to_string(m.detours) + " detours";
+  nlohmann::json figures = ToJson(m);
+  figures["headingStep"] = options.headingStep;
+  answer["metrics"] = figures;
+  answer["solution"] = MovesToJson(m.solution);
+  return answer;
+}
+
+void ReadAnswer(Candidate& c, const CheckOptions& options) {
+  fs::path file = AnswerFile(options, c.seed);
+  if (!fs::exists(file)) {
+    c.rejected = "the check failed";
+    return;
+  }
+  nlohmann::json answer = engine::ReadJsonFile(file);
+  fs::remove(file);
+  c.seconds = answer.value("seconds", 0.0);
+  c.metrics = answer["metrics"];
+  if (answer.contains("rejected")) c.rejected = answer["rejected"].get<std::string>();
+  for (const auto& move : answer["solution"])
+    c.solution.push_back(
+        {*Main::ParseParkingNo(move[0].get<std::string>()), *Main::ParseParkingNo(move[1].get<std::string>())});
+}
+
+}  // namespace
+
+std::vector<Candidate> CheckCandidates(const std::vector<uint64_t>& seeds, const CheckOptions& options, int jobs) {
+  fs::create_directories(options.scratch);
+  std::vector<Candidate> all(seeds.size());
+  std::map<pid_t, size_t> running;
+  auto reap = [&] {
+    int status = 0;
+    pid_t pid = wait(&status);
+    if (pid <= 0) return;
+    size_t i = running[pid];
+    running.erase(pid);
+    ReadAnswer(all[i], options);
+    fs::remove(StageFile(options, all[i].seed));
+  };
+  for (size_t i = 0; i < seeds.size(); ++i) {
+    all[i].seed = seeds[i];
+    Prepare(all[i], options);
+    if (!all[i].rejected.empty()) {
+      fs::remove(StageFile(options, seeds[i]));
+      continue;
+    }
+    while (static_cast<int>(running.size()) >= std::max(1, jobs)) reap();
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("cannot start a checking process");
+    if (pid == 0) {
+      int code = 0;
+      try {
+        nlohmann::json answer = Search(all[i], options);
+        WriteJsonFile(AnswerFile(options, seeds[i]), answer);
+      } catch (...) {
+        code = 1;
+      }
+      _exit(code);
+    }
+    running[pid] = i;
+  }
+  while (!running.empty()) reap();
+  return all;
+}
+
+}  // namespace Velmora::Tools

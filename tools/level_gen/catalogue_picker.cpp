@@ -1,0 +1,76 @@
+// The picking rule: peaks first from the top of the pool, then the other places by rank.
+#include "tools/level_gen/catalogue_picker.h"
+
+#include "tools/level_gen/difficulty_curve.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+namespace Velmora::Tools {
+
+Picked PickLevels(std::vector<PoolLevel> pool, int first, int last) {
+  std::sort(pool.begin(), pool.end(), [](const PoolLevel& a, const PoolLevel& b) {
+    return std::tie(a.score, a.detours, a.file) < std::tie(b.score, b.detours, b.file);
+  });
+  Picked picked;
+  picked.files.assign(static_cast<size_t>(std::max(0, last - first + 1)), "");
+  std::vector<bool> used(pool.size(), false);
+
+  // The peaks: the hardest candidates that meet their place's ask, rising from peak to peak.
+  std::vector<int> peaks;
+  for (int level = first; level <= last; ++level)
+    if (IsPeak(level)) peaks.push_back(level);
+  std::vector<size_t> top;
+  for (size_t i = pool.size(); i-- > 0 && top.size() < peaks.size();)
+    if (pool[i].detours >= DetoursAsked(peaks[top.size()])) top.push_back(i);
+  std::reverse(top.begin(), top.end());
+  for (size_t p = 0; p < peaks.size(); ++p) {
+    if (p >= top.size()) {
+      picked.problems.push_back(
+          fmt::format("level {}: no candidate left with {} detours for a peak", peaks[p], DetoursAsked(peaks[p])));
+      continue;
+    }
+    used[top[p]] = true;
+    picked.files[static_cast<size_t>(peaks[p] - first)] = pool[top[p]].file;
+  }
+
+  // The other places, spread evenly over what is left by rank, never easier than the place
+  // before and never with fewer detours than the place asks.
+  std::vector<int> places;
+  for (int level = first; level <= last; ++level)
+    if (!IsPeak(level)) places.push_back(level);
+  std::vector<size_t> left;
+  for (size_t i = 0; i < pool.size(); ++i)
+    if (!used[i]) left.push_back(i);
+  double floor = -1e9;
+  for (size_t j = 0; j < places.size(); ++j) {
+    int level = places[j];
+    double target = places.size() > 1 ? static_cast<double>(j) * static_cast<double>(left.size() - 1) /
+                                            static_cast<double>(places.size() - 1)
+                                      : 0;
+    size_t best = pool.size();
+    double bestDistance = 1e18;
+    for (size_t r = 0; r < left.size(); ++r) {
+      const PoolLevel& c = pool[left[r]];
+      if (used[left[r]] || c.detours < DetoursAsked(level) || c.score < floor) continue;
+      double distance = std::abs(static_cast<double>(r) - target);
+      if (distance < bestDistance) best = left[r], bestDistance = distance;
+    }
+    if (best == pool.size()) {
+      picked.problems.push_back(
+          fmt::format("level {}: no candidate left with {} detours at least as hard as the level before", level,
+                      DetoursAsked(level)));
+      continue;
+    }
+    used[best] = true;
+    picked.files[static_cast<size_t>(level - first)] = pool[best].file;
+    // Each ten climbs from its own start; the next ten may start lower again.
+    floor = (level % 10 == 9) ? -1e9 : pool[best].score;
+  }
+  return picked;
+}
+
+}  // namespace Velmora::Tools
