@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <map>
 
 namespace Velmora::Tools {
@@ -101,43 +102,48 @@ void ReadAnswer(Candidate& c, const CheckOptions& options) {
 
 }  // namespace
 
-std::vector<Candidate> CheckCandidates(const std::vector<uint64_t>& seeds, const CheckOptions& options, int jobs) {
+void CheckCandidates(const std::vector<uint64_t>& seeds, const CheckOptions& options, int jobs,
+                     std::set<std::string>& known, const std::function<bool(Candidate&)>& done) {
   fs::create_directories(options.scratch);
-  std::vector<Candidate> all(seeds.size());
-  std::map<pid_t, size_t> running;
+  std::map<pid_t, Candidate> running;
+  bool stop = false;
   auto reap = [&] {
     int status = 0;
     pid_t pid = wait(&status);
-    if (pid <= 0) return;
-    size_t i = running[pid];
-    running.erase(pid);
-    ReadAnswer(all[i], options);
-    fs::remove(StageFile(options, all[i].seed));
+    auto it = running.find(pid);
+    if (it == running.end()) return;
+    Candidate c = std::move(it->second);
+    running.erase(it);
+    ReadAnswer(c, options);
+    fs::remove(StageFile(options, c.seed));
+    stop |= !done(c);
   };
-  for (size_t i = 0; i < seeds.size(); ++i) {
-    all[i].seed = seeds[i];
-    Prepare(all[i], options);
-    if (!all[i].rejected.empty()) {
-      fs::remove(StageFile(options, seeds[i]));
+  for (size_t i = 0; i < seeds.size() && !stop; ++i) {
+    Candidate c;
+    c.seed = seeds[i];
+    Prepare(c, options);
+    if (c.rejected.empty() && !known.insert(c.signature).second) c.rejected = "alike a level already kept";
+    if (!c.rejected.empty()) {
+      fs::remove(StageFile(options, c.seed));
+      stop |= !done(c);
       continue;
     }
     while (static_cast<int>(running.size()) >= std::max(1, jobs)) reap();
+    std::cout.flush();
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("cannot start a checking process");
     if (pid == 0) {
       int code = 0;
       try {
-        nlohmann::json answer = Search(all[i], options);
-        WriteJsonFile(AnswerFile(options, seeds[i]), answer);
+        WriteJsonFile(AnswerFile(options, c.seed), Search(c, options));
       } catch (...) {
         code = 1;
       }
       _exit(code);
     }
-    running[pid] = i;
+    running.emplace(pid, std::move(c));
   }
   while (!running.empty()) reap();
-  return all;
 }
 
 }  // namespace Velmora::Tools

@@ -11,13 +11,15 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace Velmora::Tools {
 
 struct CheckOptions {
-  int maxStates = 8000;  // a lot whose graph is larger is dropped: the catalogue's levels must be proven quickly
+  int maxStates = 3000;  // a lot whose graph is larger is dropped: the catalogue's levels must be proven quickly
   float headingStep = 90;
   int minDetours = 1;
   LayoutLimits limits;
@@ -34,7 +36,11 @@ struct Candidate {
   double seconds = 0;
 };
 
-// Checks the lots of these seeds, `jobs` at a time; the answers come back in the seeds' order.
-std::vector<Candidate> CheckCandidates(const std::vector<uint64_t>& seeds, const CheckOptions& options, int jobs);
+// Checks the lots of these seeds, `jobs` at a time, and hands each answer to `done` as soon as it is
+// known (in the order the checks end). A lot whose signature is in `known` is dropped before its
+// search, and a kept lot's signature joins `known`: seeds are taken in order, so which of two alike
+// lots is kept does not depend on how fast the checks run. `done` returns false to stop early.
+void CheckCandidates(const std::vector<uint64_t>& seeds, const CheckOptions& options, int jobs,
+                     std::set<std::string>& known, const std::function<bool(Candidate&)>& done);
 
 }  // namespace Velmora::Tools

@@ -21,6 +21,7 @@
 #include "tools/level_gen/candidate_check.h"
 #include "tools/level_gen/catalogue_picker.h"
 #include "tools/level_gen/lot_layout.h"
+#include "tools/level_gen/stored_figures.h"
 
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
@@ -89,20 +90,17 @@ int Generate(const std::vector<uint64_t>& seeds, const fs::path& out, const fs::
   std::set<std::string> known = SignaturesIn(CatalogueFiles(catalogue));
   for (const auto& s : SignaturesIn(PoolFiles(out))) known.insert(s);
   auto started = std::chrono::steady_clock::now();
-  int kept = 0;
-  size_t checked = 0;
-  // A few rounds of jobs at a time, so that kept levels are written as the run goes on.
-  size_t chunk = static_cast<size_t>(std::max(1, jobs) * 3);
-  for (size_t from = 0; from < seeds.size() && !(firstOnly && kept > 0); from += chunk) {
-    std::vector<uint64_t> some(seeds.begin() + static_cast<long>(from),
-                               seeds.begin() + static_cast<long>(std::min(seeds.size(), from + chunk)));
-    for (Candidate& c : CheckCandidates(some, options, jobs)) {
-      ++checked;
-      if (c.rejected.empty() && !known.insert(c.signature).second) c.rejected = "alike a level already kept";
-      if (!c.rejected.empty()) {
-        std::cout << fmt::format("seed {}: dropped, {} ({:.1f} s)\n", c.seed, c.rejected, c.seconds);
-        continue;
-      }
+  int kept = 0, checked = 0;
+  auto report = [&] {
+    double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() / 60;
+    std::cout << fmt::format("{} candidates checked in {:.1f} min ({:.1f} a minute with {} jobs), {} kept\n", checked,
+                             minutes, minutes > 0 ? checked / minutes : 0.0, jobs, kept);
+  };
+  CheckCandidates(seeds, options, jobs, known, [&](Candidate& c) {
+    ++checked;
+    if (!c.rejected.empty()) {
+      std::cout << fmt::format("seed {}: dropped, {} ({:.1f} s)\n", c.seed, c.rejected, c.seconds);
+    } else {
       fs::path file = out / fmt::format("lot_{}.json", c.seed);
       {
         std::ofstream stream(file, std::ios::trunc);
@@ -115,12 +113,11 @@ int Generate(const std::vector<uint64_t>& seeds, const fs::path& out, const fs::
           c.metrics["cars"].get<int>(), c.metrics["minMoves"].get<int>(), c.metrics["detours"].get<int>(),
           c.metrics["score"].get<double>(), c.metrics["states"].get<int>(), c.seconds, file.string());
       if (screenshots) TakePicture(file);
-      if (firstOnly) break;
     }
-    double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() / 60;
-    std::cout << fmt::format("{} candidates checked in {:.1f} min ({:.1f} a minute with {} jobs), {} kept\n", checked,
-                             minutes, minutes > 0 ? static_cast<double>(checked) / minutes : 0.0, jobs, kept);
-  }
+    if (checked % 10 == 0) report();
+    return !(firstOnly && kept > 0);
+  });
+  report();
   fs::remove_all(options.scratch);
   return kept > 0 ? 0 : 1;
 }
@@ -135,9 +132,13 @@ int Pick(const fs::path& pool, const fs::path& master, int first, int last, int 
   }
   catalogue.resize(static_cast<size_t>(first - 1));
   catalogueSignatures = SignaturesIn(catalogue);
+  std::set<std::string> fingerprints;
+  for (const fs::path& f : catalogue)
+    fingerprints.insert(FiguresFingerprint(engine::ReadJsonFile(f).value("metrics", nlohmann::json::object())));
   for (const fs::path& f : PoolFiles(pool)) {
     if (catalogueSignatures.count(PuzzleSignature(Main::StageDescription::Load(f)))) continue;
     nlohmann::json m = engine::ReadJsonFile(f).at("metrics");
+    if (!fingerprints.insert(FiguresFingerprint(m)).second) continue;  // the same puzzle drawn another way
     levels.push_back({f.string(), m.at("detours").get<int>(), m.at("score").get<double>()});
   }
   Picked picked = PickLevels(levels, first, last);
@@ -208,7 +209,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       for (uint64_t i = 0; i < 100; ++i) seeds.push_back(SeedOfDate(y, m, d) * 100 + i);
-      return Generate(seeds, out, catalogue, options, jobs, screenshots, true);
+      // One check at a time, so the day's level is the first kept seed whatever the machine's speed.
+      return Generate(seeds, out, catalogue, options, 1, screenshots, true);
     }
     for (int i = 0; i < count; ++i) seeds.push_back(seed + static_cast<uint64_t>(i));
     return Generate(seeds, out, catalogue, options, jobs, screenshots, false);

@@ -153,12 +153,15 @@ Json MakeLayout(SeededRandom& random, uint64_t seed, const LayoutLimits& limits)
   std::vector<Piece> pieces;
   double width = 0;
   if (loop) pieces.push_back(Piece::Lane), width = WidthOf(Piece::Lane);
-  const std::array<Piece, 9> choices{Piece::Deep1, Piece::Deep2, Piece::Deep2, Piece::Deep3, Piece::Row1,
-                                     Piece::Row2,  Piece::Row2,  Piece::Row3,  Piece::Block};
+  // Deep columns are where detours come from: a front bay's car that arrives first has to wait
+  // elsewhere. Rows of open bays give the waiting cars somewhere to go.
+  const std::array<Piece, 9> choices{Piece::Deep1, Piece::Deep2, Piece::Deep2, Piece::Deep2, Piece::Deep3,
+                                     Piece::Row1,  Piece::Row2,  Piece::Row3,  Piece::Block};
   for (int tries = 0; tries < 12 && width < 5.6; ++tries) {
     Piece p = choices[static_cast<size_t>(random.Below(static_cast<int>(choices.size())))];
     double w = WidthOf(p) + (pieces.empty() ? 0 : 0.2);
-    if (width + w <= 7.2) pieces.push_back(p), width += w;
+    bool blockAgain = p == Piece::Block && std::count(pieces.begin(), pieces.end(), Piece::Block) > 0;
+    if (width + w <= 7.2 && !blockAgain) pieces.push_back(p), width += w;
   }
   double left = loop ? -3.5 : -width / 2;
   char letter = 'A';
@@ -249,7 +252,7 @@ Json MakeLayout(SeededRandom& random, uint64_t seed, const LayoutLimits& limits)
   // Cars already parked: a swapped pair, blockers at home, cars in another's space.
   std::vector<int> parkedAt(lot.spaces.size(), -1);    // space -> car standing there (by home space)
   std::vector<bool> placed(lot.spaces.size(), false);  // car (by home space) already placed
-  const std::array<int, 10> parkedCounts{0, 0, 1, 1, 1, 2, 2, 2, 3, 3};
+  const std::array<int, 10> parkedCounts{0, 1, 1, 1, 2, 2, 2, 2, 3, 3};
   int parked = std::min(parkedCounts[static_cast<size_t>(random.Below(10))], cars - static_cast<int>(roads.size()));
   parked = std::max(parked, cars - capacity);
   if (parked < 0 || parked > cars - static_cast<int>(roads.size())) return {};

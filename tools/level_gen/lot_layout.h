@@ -29,7 +29,7 @@ class SeededRandom {
 
 struct LayoutLimits {
   int minCars = 4;
-  int maxCars = 6;
+  int maxCars = 5;  // the solver proves five-car lots in seconds; six take minutes
 };
 
 // One try at a lot from the generator's next numbers: its stage file (no solution or figures yet),

@@ -27,4 +27,14 @@ inline std::vector<std::string> DriftedFigures(const nlohmann::json& stored, con
   return drifted;
 }
 
+// Two lots with all of these figures equal play as the same puzzle, whatever their drawing: the
+// same state graph, told apart only by a planter or a bay's place that no move depends on.
+inline std::string FiguresFingerprint(const nlohmann::json& metrics) {
+  std::string text;
+  for (const char* f : {"cars", "minMoves", "detours", "states", "goalStates", "optimalSolutions", "firstMoves",
+                        "deadEndFirstMoves", "fatalMovesOnLine", "score"})
+    text += std::string(f) + "=" + (metrics.contains(f) ? metrics[f].dump() : "none") + " ";
+  return text;
+}
+
 }  // namespace Velmora::Tools

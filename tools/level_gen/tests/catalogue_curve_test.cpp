@@ -6,6 +6,7 @@
 #include "game/puzzle/tests/level_solutions.h"
 #include "tools/level_gen/difficulty_curve.h"
 #include "tools/level_gen/lot_layout.h"
+#include "tools/level_gen/stored_figures.h"
 
 #include <gtest/gtest.h>
 
@@ -59,11 +60,14 @@ TEST(CatalogueCurveTest, TheLevelsFollowTheSawtoothCurve) {
 }
 
 TEST(CatalogueCurveTest, NoTwoLevelsAreTheSamePuzzle) {
-  std::map<std::string, std::string> seen;
+  std::map<std::string, std::string> seen, figures;
   for (const auto& level : Levels()) {
     std::string signature = PuzzleSignature(Main::StageDescription::Load(LevelsFolder() / level.file));
     auto [it, added] = seen.emplace(signature, level.file);
     EXPECT_TRUE(added) << level.file << " is " << it->second << " again, mirrored or renumbered";
+    auto [same, other] =
+        figures.emplace(FiguresFingerprint(engine::ReadJsonFile(LevelsFolder() / level.file)["metrics"]), level.file);
+    EXPECT_TRUE(other) << level.file << " plays exactly as " << same->second;
   }
 }
 
