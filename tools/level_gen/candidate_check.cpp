@@ -10,6 +10,7 @@
 #include "tools/level_check/state_graph.h"
 #include "tools/level_gen/lot_layout.h"
 
+#include <fmt/format.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,18 +24,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path StageFile(const CheckOptions& options, uint64_t seed) {
-  return options.scratch / ("candidate_" + std::to_string(seed) + ".json");
+// Named by the seed and its place in the run: the same seed may come twice.
+fs::path StageFile(const CheckOptions& options, const Candidate& c) {
+  return options.scratch / fmt::format("candidate_{}_{}.json", c.seed, c.order);
 }
-fs::path AnswerFile(const CheckOptions& options, uint64_t seed) {
-  return options.scratch / ("candidate_" + std::to_string(seed) + ".answer.json");
+fs::path AnswerFile(const CheckOptions& options, const Candidate& c) {
+  return options.scratch / fmt::format("candidate_{}_{}.answer.json", c.seed, c.order);
 }
 
 // Everything short of the search, in the parent: cheap, and it decides whether a child is needed.
 void Prepare(Candidate& c, const CheckOptions& options) {
   // Draws until a lot loads and lints clean; all from the seed's own numbers.
   SeededRandom random(c.seed);
-  fs::path file = StageFile(options, c.seed);
+  fs::path file = StageFile(options, c);
   for (int attempt = 0; attempt < 60; ++attempt) {
     c.stage = MakeLayout(random, c.seed, options.limits);
     if (c.stage.empty()) continue;
@@ -61,7 +63,7 @@ void Prepare(Candidate& c, const CheckOptions& options) {
 
 // In the child: the whole state graph and its figures.
 nlohmann::json Search(const Candidate& c, const CheckOptions& options) {
-  Main::StageDescription d = Main::StageDescription::Load(StageFile(options, c.seed));
+  Main::StageDescription d = Main::StageDescription::Load(StageFile(options, c));
   ExploreOptions explore;
   explore.maxStates = options.maxStates;
   explore.headingStep = options.headingStep;
@@ -85,7 +87,7 @@ nlohmann::json Search(const Candidate& c, const CheckOptions& options) {
 }
 
 void ReadAnswer(Candidate& c, const CheckOptions& options) {
-  fs::path file = AnswerFile(options, c.seed);
+  fs::path file = AnswerFile(options, c);
   if (!fs::exists(file)) {
     c.rejected = "the check failed";
     return;
@@ -115,16 +117,17 @@ void CheckCandidates(const std::vector<uint64_t>& seeds, const CheckOptions& opt
     Candidate c = std::move(it->second);
     running.erase(it);
     ReadAnswer(c, options);
-    fs::remove(StageFile(options, c.seed));
+    fs::remove(StageFile(options, c));
     stop |= !done(c);
   };
   for (size_t i = 0; i < seeds.size() && !stop; ++i) {
     Candidate c;
     c.seed = seeds[i];
+    c.order = i;
     Prepare(c, options);
     if (c.rejected.empty() && !known.insert(c.signature).second) c.rejected = "alike a level already kept";
     if (!c.rejected.empty()) {
-      fs::remove(StageFile(options, c.seed));
+      fs::remove(StageFile(options, c));
       stop |= !done(c);
       continue;
     }
@@ -135,7 +138,7 @@ void CheckCandidates(const std::vector<uint64_t>& seeds, const CheckOptions& opt
     if (pid == 0) {
       int code = 0;
       try {
-        WriteJsonFile(AnswerFile(options, c.seed), Search(c, options));
+        WriteJsonFile(AnswerFile(options, c), Search(c, options));
       } catch (...) {
         code = 1;
       }

@@ -28,6 +28,7 @@ struct CheckOptions {
 
 struct Candidate {
   uint64_t seed = 0;
+  size_t order = 0;              // its place among the seeds checked together
   nlohmann::ordered_json stage;  // empty: the seed made no lot
   std::string rejected;          // why it was dropped, or empty when kept
   nlohmann::json metrics;        // the level checker's figures, as a stage file stores them

@@ -11,7 +11,7 @@
 
 namespace Velmora::Tools {
 
-Picked PickLevels(std::vector<PoolLevel> pool, int first, int last) {
+Picked PickLevels(std::vector<PoolLevel> pool, int first, int last, const std::vector<double>& before) {
   std::sort(pool.begin(), pool.end(), [](const PoolLevel& a, const PoolLevel& b) {
     return std::tie(a.score, a.detours, a.file) < std::tie(b.score, b.detours, b.file);
   });
@@ -19,7 +19,8 @@ Picked PickLevels(std::vector<PoolLevel> pool, int first, int last) {
   picked.files.assign(static_cast<size_t>(std::max(0, last - first + 1)), "");
   std::vector<bool> used(pool.size(), false);
 
-  // The peaks: the hardest candidates that meet their place's ask, rising from peak to peak.
+  // The peaks: the hardest candidates that meet their place's ask, rising from peak to peak; a
+  // peak whose ten began before `first` takes the easiest of them that still beats that ten.
   std::vector<int> peaks;
   for (int level = first; level <= last; ++level)
     if (IsPeak(level)) peaks.push_back(level);
@@ -33,6 +34,17 @@ Picked PickLevels(std::vector<PoolLevel> pool, int first, int last) {
           fmt::format("level {}: no candidate left with {} detours for a peak", peaks[p], DetoursAsked(peaks[p])));
       continue;
     }
+    double floor = -1e9;
+    for (int level = peaks[p] - 9; level < first; ++level)
+      if (level >= 1 && level <= static_cast<int>(before.size()))
+        floor = std::max(floor, before[static_cast<size_t>(level - 1)]);
+    size_t choice = p;
+    while (choice < top.size() && (used[top[choice]] || pool[top[choice]].score <= floor)) ++choice;
+    if (choice == top.size()) {
+      picked.problems.push_back(fmt::format("level {}: no candidate left harder than the levels before it", peaks[p]));
+      continue;
+    }
+    if (choice != p) std::swap(top[choice], top[p]);
     used[top[p]] = true;
     picked.files[static_cast<size_t>(peaks[p] - first)] = pool[top[p]].file;
   }

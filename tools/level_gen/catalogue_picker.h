@@ -1,5 +1,5 @@
 // Choosing generated levels for the catalogue's places along the difficulty curve: the hardest
-// candidates become the peaks (every tenth level, rising from ten to ten), the others are spread
+// candidates become the peaks (every tenth level, rising from ten to ten where the pool allows), the others are spread
 // over the rest of the range and climb within each ten, so that every ten starts below the peak
 // that ended the ten before.
 #pragma once
@@ -20,7 +20,8 @@ struct Picked {
   std::vector<std::string> problems;  // places whose asked detours no candidate could meet
 };
 
-// Levels first..last, chosen from the pool.
-Picked PickLevels(std::vector<PoolLevel> pool, int first, int last);
+// Levels first..last, chosen from the pool. `before` are the scores of the levels kept ahead of
+// `first` (levels 1 .. first - 1): a peak must be harder than those of its ten too.
+Picked PickLevels(std::vector<PoolLevel> pool, int first, int last, const std::vector<double>& before = {});
 
 }  // namespace Velmora::Tools

@@ -141,7 +141,10 @@ int Pick(const fs::path& pool, const fs::path& master, int first, int last, int 
     if (!fingerprints.insert(FiguresFingerprint(m)).second) continue;  // the same puzzle drawn another way
     levels.push_back({f.string(), m.at("detours").get<int>(), m.at("score").get<double>()});
   }
-  Picked picked = PickLevels(levels, first, last);
+  std::vector<double> before;
+  for (const fs::path& f : catalogue)
+    before.push_back(engine::ReadJsonFile(f).value("metrics", nlohmann::json::object()).value("score", 0.0));
+  Picked picked = PickLevels(levels, first, last, before);
   for (const std::string& problem : picked.problems) std::cerr << problem << "\n";
   if (!picked.problems.empty()) return 1;
   nlohmann::ordered_json list = nlohmann::ordered_json::array();

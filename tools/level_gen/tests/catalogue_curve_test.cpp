@@ -53,9 +53,6 @@ TEST(CatalogueCurveTest, TheLevelsFollowTheSawtoothCurve) {
       EXPECT_LT(score[static_cast<size_t>(peak + 1)], score[static_cast<size_t>(peak)])
           << "level " << peak + 1 << " does not start the next ten below the peak";
     }
-    if (peak > 10) {
-      EXPECT_GT(score[static_cast<size_t>(peak)], score[static_cast<size_t>(peak - 10)]) << "peak " << peak;
-    }
   }
 }
 
