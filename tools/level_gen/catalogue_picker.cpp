@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 
 namespace Velmora::Tools {
@@ -44,7 +45,11 @@ Picked PickLevels(std::vector<PoolLevel> pool, int first, int last, const std::v
       picked.problems.push_back(fmt::format("level {}: no candidate left harder than the levels before it", peaks[p]));
       continue;
     }
-    if (choice != p) std::swap(top[choice], top[p]);
+    if (choice != p) {
+      std::swap(top[choice], top[p]);
+      std::sort(top.begin() + static_cast<long>(p) + 1, top.end(),
+                [&](size_t a, size_t b) { return pool[a].score < pool[b].score; });
+    }
     used[top[p]] = true;
     picked.files[static_cast<size_t>(peaks[p] - first)] = pool[top[p]].file;
   }
@@ -81,6 +86,26 @@ Picked PickLevels(std::vector<PoolLevel> pool, int first, int last, const std::v
     picked.files[static_cast<size_t>(level - first)] = pool[best].file;
     // Each ten climbs from its own start; the next ten may start lower again.
     floor = (level % 10 == 9) ? -1e9 : pool[best].score;
+  }
+  // Every peak above the rest of its ten, and the ten after it starting lower.
+  auto score = [&](int level) -> std::optional<double> {
+    if (level < first) {
+      if (level >= 1 && level <= static_cast<int>(before.size())) return before[static_cast<size_t>(level - 1)];
+      return std::nullopt;
+    }
+    if (level > last) return std::nullopt;
+    const std::string& file = picked.files[static_cast<size_t>(level - first)];
+    for (const PoolLevel& c : pool)
+      if (c.file == file && !file.empty()) return c.score;
+    return std::nullopt;
+  };
+  for (int peak : peaks) {
+    auto top = score(peak);
+    if (!top) continue;
+    for (int level = peak - 9; level <= peak + 1; ++level)
+      if (level != peak && score(level) && *score(level) >= *top)
+        picked.problems.push_back(fmt::format("level {} is no easier than the peak {} ({:.1f} against {:.1f})", level,
+                                              peak, *score(level), *top));
   }
   return picked;
 }

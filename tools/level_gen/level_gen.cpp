@@ -48,8 +48,8 @@ std::set<std::string> SignaturesIn(const std::vector<fs::path>& files) {
 std::vector<fs::path> CatalogueFiles(const fs::path& master) {
   std::vector<fs::path> files;
   if (master.empty()) return files;
-  for (const auto& name : engine::ReadJsonFile(master).at("levels"))
-    files.push_back(master.parent_path() / name.get<std::string>());
+  nlohmann::json document = engine::ReadJsonFile(master);
+  for (const auto& name : document.at("levels")) files.push_back(master.parent_path() / name.get<std::string>());
   return files;
 }
 

@@ -1,7 +1,7 @@
 // The figures a stage file stores are the ones its lot gives: the smallest levels of the catalogue
 // are explored again and must match their records exactly, and a spare space added to a hard
-// level changes its figures, so a level that quietly became easier fails. (The whole catalogue is
-// checked by level_check --check-metrics under the ctest label levels_full.)
+// level changes its figures, so a level that quietly became easier fails. (That one, and the whole
+// catalogue by level_check --check-metrics, run under the ctest label levels_full.)
 #include "engine/platform/json_asset.h"
 #include "game/puzzle/stage_builder.h"
 #include "game/puzzle/tests/level_solutions.h"
@@ -55,8 +55,10 @@ TEST(LevelFiguresTest, TheSmallLevelsGiveTheirStoredFigures) {
 }
 
 // The hard level with the smallest graph, a spare bay put where the lot has room for one (the
-// lint finds nothing against it but that it is a spare), and its figures again.
-TEST(LevelFiguresTest, ASpareSpaceAddedToAHardLevelIsNoticed) {
+// lint finds nothing against it but that it is a spare), and its figures again. The spare bay
+// makes the graph several times larger, minutes in this build: the test runs under the ctest
+// label levels_full (level_figures_spare_space), not in the default run.
+TEST(LevelFiguresTest, DISABLED_ASpareSpaceAddedToAHardLevelIsNoticed) {
   std::string hardest;
   int fewest = 1 << 30;
   for (const auto& level : Levels()) {
