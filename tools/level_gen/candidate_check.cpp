@@ -132,6 +132,7 @@ void CheckCandidates(const std::vector<uint64_t>& seeds, const CheckOptions& opt
       continue;
     }
     while (static_cast<int>(running.size()) >= std::max(1, jobs)) reap();
+    if (stop) break;
     std::cout.flush();
     pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("cannot start a checking process");
