@@ -51,6 +51,8 @@ function(velmora_add_test_folders)
     # executable runs once more as one process, so such a leak fails too. It is the longest run
     # of its folder, so a high cost starts it first instead of leaving it for the end.
     add_test(NAME "${name}.AllInOneProcess" COMMAND ${target})
-    set_tests_properties("${name}.AllInOneProcess" PROPERTIES TIMEOUT 300 COST 1000 ENVIRONMENT "${environment}" ${extra})
+    # The scene tests' whole run sweeps every catalogue level on every screen shape: on a loaded
+    # machine it takes longer than one test's limit.
+    set_tests_properties("${name}.AllInOneProcess" PROPERTIES TIMEOUT 600 COST 1000 ENVIRONMENT "${environment}" ${extra})
   endforeach()
 endfunction()

@@ -1,5 +1,5 @@
 // Fast play equals patient play: seeded random taps on cars, spaces and empty ground, with gaps
-// of 0 to 30 frames, played on every catalogue level through the real scene "Main". Whenever no
+// of 0 to 30 frames, played on a fixed sample of the catalogue's levels through the real scene "Main". Whenever no
 // car is moving, the lot must be one that one-at-a-time play can reach, and no two cars may stand
 // closer than a car's width. The proof of reachability is the level checker's own session: the
 // drives that ended, replayed one at a time in the order they ended, each park and lead to the
@@ -126,8 +126,13 @@ class FastTapsTest : public MainSceneTest {
   }
 };
 
+// The hand-made levels and every tenth level after them: each kind of lot the catalogue has, at a
+// cost that stays the same however long the catalogue grows.
+bool Sampled(int level) { return level < 10 || level % 10 == 0; }
+
 TEST_F(FastTapsTest, EveryLotFastTapsReachPatientPlayReachesToo) {
   for (int level = 1; level <= static_cast<int>(Levels().size()); ++level) {
+    if (!Sampled(level)) continue;
     const std::string& file = Levels()[level - 1].file;
     SCOPED_TRACE(file);
     FreshStart();

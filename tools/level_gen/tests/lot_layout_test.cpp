@@ -1,0 +1,90 @@
+// Seeded lots and the sameness of puzzles: a seed names one lot; a lot's mirror image and a
+// renumbering of its cars and spaces are the same puzzle, while a changed queue order or a moved
+// bay is another.
+#include "tools/level_gen/lot_layout.h"
+
+#include "game/puzzle/tests/level_solutions.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+
+using namespace Velmora;
+using namespace Velmora::Tools;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+Json FirstLot(uint64_t seed) {
+  SeededRandom random(seed);
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    Json lot = MakeLayout(random, seed);
+    if (!lot.empty()) return lot;
+  }
+  return {};
+}
+
+TEST(LotLayoutTest, ASeedAlwaysMakesTheSameLotAndSeedsMakeDifferentOnes) {
+  std::set<std::string> lots;
+  for (uint64_t seed = 1; seed <= 30; ++seed) {
+    Json lot = FirstLot(seed);
+    ASSERT_FALSE(lot.empty()) << "seed " << seed;
+    EXPECT_EQ(lot.dump(), FirstLot(seed).dump()) << "seed " << seed;
+    lots.insert(lot["spaces"].dump() + lot["roads"].dump() + lot.value("parked", Json::array()).dump());
+  }
+  EXPECT_GE(lots.size(), 28u) << "thirty seeds gave hardly any different lots";
+}
+
+class PuzzleSignatureTest : public ::testing::Test {
+ protected:
+  // Level 6 (a swapped pair, a road from below and one from the side), changed and read back.
+  std::string SignatureAfter(const std::function<void(Json&)>& change) {
+    std::ifstream in(Main::testing::LevelsFolder() / "level_06.json");
+    Json stage = Json::parse(in);
+    change(stage);
+    std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "signature_level.json";
+    std::ofstream(file) << stage.dump();
+    return PuzzleSignature(Main::StageDescription::Load(file));
+  }
+  const std::string original = SignatureAfter([](Json&) {});
+};
+
+void Mirror(Json& stage) {
+  auto flip = [](Json& xz) { xz[0] = -xz[0].get<double>(); };
+  for (Json& s : stage["spaces"]) {
+    flip(s["position"]);
+    if (s.contains("heading")) s["heading"] = 360 - s["heading"].get<double>();
+  }
+  for (Json& o : stage["obstacles"]) flip(o["position"]);
+  for (Json& r : stage["roads"])
+    for (Json& p : r["waypoints"]) flip(p.is_array() ? p : p["position"]);
+}
+
+void Renumber(Json& stage) {
+  const std::map<std::string, std::string> to{{"A1", "D3"}, {"A2", "B1"}, {"B1", "E4"}, {"B2", "A1"}, {"C1", "C5"}};
+  auto renumber = [&](Json& n) { n = to.at(n.get<std::string>()); };
+  for (Json& s : stage["spaces"]) renumber(s["number"]);
+  for (Json& r : stage["roads"])
+    for (Json& c : r["cars"]) renumber(c["number"]);
+  for (Json& p : stage["parked"]) renumber(p["number"]), renumber(p["space"]);
+}
+
+TEST_F(PuzzleSignatureTest, TheMirrorImageAndARenumberingAreTheSamePuzzle) {
+  EXPECT_EQ(SignatureAfter(Mirror), original);
+  EXPECT_EQ(SignatureAfter(Renumber), original);
+  EXPECT_EQ(SignatureAfter([](Json& s) { Mirror(s), Renumber(s); }), original);
+}
+
+TEST_F(PuzzleSignatureTest, AnotherQueueOrderParkingOrBayIsAnotherPuzzle) {
+  const std::pair<const char*, std::function<void(Json&)>> changes[] = {
+      {"queue order", [](Json& s) { std::swap(s["roads"][0]["cars"][0], s["roads"][0]["cars"][1]); }},
+      {"the parked pair at home", [](Json& s) { std::swap(s["parked"][0]["space"], s["parked"][1]["space"]); }},
+      {"a bay moved", [](Json& s) { s["spaces"][2]["position"][0] = 0.5; }},
+      {"a planter removed", [](Json& s) { s["obstacles"].erase(s["obstacles"].size() - 1); }},
+  };
+  for (const auto& [what, change] : changes) EXPECT_NE(SignatureAfter(change), original) << what;
+}
+
+}  // namespace
