@@ -57,7 +57,9 @@ void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
     double startTime = game->runner->GetWorld().Time();
     bool ok = game->PressPlay();
     std::string stoppedIn;
-    for (const LevelCase& level : Levels()) {
+    // The first ten levels: the teaching levels and the first puzzles of the catalogue.
+    for (std::size_t i = 0; i < 10 && i < Levels().size(); ++i) {
+      const LevelCase& level = Levels()[i];
       if (!ok) break;
       stoppedIn = level.file;
       ok = game->player->PlaySolution(level);
