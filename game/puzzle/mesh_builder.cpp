@@ -17,21 +17,20 @@ uint32_t MeshBuilder::Vertex(Vec3 position, Vec3 normal, Vec4 paint, float opaci
   return static_cast<uint32_t>(_mesh.vertices.size() - 1);
 }
 
-void MeshBuilder::Polygon(std::vector<Vec3> points, Vec4 paint, bool doubleSided, Vec3 outward) {
-  if (points.size() < 3) return;
+void MeshBuilder::Polygon(const Vec3* points, size_t count, Vec4 paint, bool doubleSided, Vec3 outward) {
+  if (count < 3) return;
   Vec3 normal(0);
-  for (size_t i = 1; i + 1 < points.size(); ++i) normal += glm::cross(points[i] - points[0], points[i + 1] - points[0]);
+  for (size_t i = 1; i + 1 < count; ++i) normal += glm::cross(points[i] - points[0], points[i + 1] - points[0]);
   if (glm::length(normal) < 1e-12f) return;
   normal = glm::normalize(normal);
-  if (glm::dot(normal, outward) < 0) {
-    std::reverse(points.begin(), points.end());
-    normal = -normal;
-  }
+  // Wound against `outward`: the same face read in the other order.
+  const bool reversed = glm::dot(normal, outward) < 0;
+  if (reversed) normal = -normal;
   for (int side = 0; side < (doubleSided ? 2 : 1); ++side) {
     Vec3 n = side == 0 ? normal : -normal;
     auto first = static_cast<uint32_t>(_mesh.vertices.size());
-    for (const Vec3& p : points) Vertex(p, n, paint);
-    for (uint32_t i = 1; i + 1 < points.size(); ++i) {
+    for (size_t i = 0; i < count; ++i) Vertex(points[reversed ? count - 1 - i : i], n, paint);
+    for (uint32_t i = 1; i + 1 < count; ++i) {
       if (side == 0)
         Triangle(first, first + i, first + i + 1);
       else

@@ -6,6 +6,7 @@
 
 #include "engine/render/mesh_data.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -21,8 +22,14 @@ class MeshBuilder {
   // A flat convex polygon, its points in order round the face; the normal is taken from the
   // winding (counter-clockwise seen from outside), turned round when it points against a given
   // `outward` direction. `doubleSided` adds the back.
-  void Polygon(std::vector<engine::Vec3> points, engine::Vec4 paint, bool doubleSided = false,
-               engine::Vec3 outward = engine::Vec3(0));
+  void Polygon(std::initializer_list<engine::Vec3> points, engine::Vec4 paint, bool doubleSided = false,
+               engine::Vec3 outward = engine::Vec3(0)) {
+    Polygon(points.begin(), points.size(), paint, doubleSided, outward);
+  }
+  void Polygon(const std::vector<engine::Vec3>& points, engine::Vec4 paint, bool doubleSided = false,
+               engine::Vec3 outward = engine::Vec3(0)) {
+    Polygon(points.data(), points.size(), paint, doubleSided, outward);
+  }
   void Quad(engine::Vec3 a, engine::Vec3 b, engine::Vec3 c, engine::Vec3 d, engine::Vec4 paint,
             bool doubleSided = false) {
     Polygon({a, b, c, d}, paint, doubleSided);
@@ -47,6 +54,9 @@ class MeshBuilder {
                 engine::Vec4 paint);
 
   // Raw access for strips laid along a path.
+  // Reads the points in place: a lot's dressing is thousands of small faces, and copying each
+  // face's points into a vector of its own was most of the cost of building it.
+  void Polygon(const engine::Vec3* points, size_t count, engine::Vec4 paint, bool doubleSided, engine::Vec3 outward);
   uint32_t Vertex(engine::Vec3 position, engine::Vec3 normal, engine::Vec4 paint, float opacity = 1);
   void Triangle(uint32_t a, uint32_t b, uint32_t c) { _mesh.indices.insert(_mesh.indices.end(), {a, b, c}); }
 
