@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 
@@ -103,7 +104,8 @@ TEST_P(SuccessorModelCatalogueTest, WorkedOutMovesEndWhereTheRealDrivesEnd) {
 // empty again, the queue rolls up. The two rolls start from the same queue with nothing beside
 // the road, and only which car left tells them apart.
 TEST(SuccessorModelTest, AQueueRollsWhenItsFrontCarLeavesNotWhenANeighbourDoes) {
-  std::filesystem::path file = std::filesystem::temp_directory_path() / "successor_model_beside_road.json";
+  std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("successor_model_beside_road_" + std::to_string(::getpid()) + ".json");
   WriteJsonFile(file, nlohmann::json::parse(R"({
     "navigation": {"agentRadius": 0.45},
     "spaces": [

@@ -4,6 +4,7 @@
 #include "tools/level_gen/candidate_check.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Velmora::Tools;
 
@@ -16,7 +17,7 @@ constexpr uint64_t kSeed = 1102;
 TEST(CandidateCheckTest, ASeedComesBackWithItsFiguresAndTheSameSeedAgainIsTheSameLot) {
   CheckOptions options;
   options.minDetours = 0;
-  options.scratch = std::filesystem::path(::testing::TempDir()) / "candidate_check";
+  options.scratch = std::filesystem::path(::testing::TempDir()) / ("candidate_check_" + std::to_string(::getpid()));
   std::set<std::string> known;
   std::vector<Candidate> answers;
   CheckCandidates({kSeed, kSeed}, options, 1, known, [&](Candidate& c) {

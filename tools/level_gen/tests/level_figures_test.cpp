@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <fstream>
 
@@ -68,7 +69,8 @@ TEST(LevelFiguresTest, DISABLED_ASpareSpaceAddedToAHardLevelIsNoticed) {
   ASSERT_FALSE(hardest.empty());
   std::ifstream in(LevelsFolder() / hardest);
   Json stage = Json::parse(in);
-  std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / ("spare_" + hardest);
+  std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / ("spare_" + std::to_string(::getpid()) + "_" + hardest);
   bool placed = false;
   for (double z = -3.0; z <= 3.0 && !placed; z += 0.5)
     for (double x = -2.9; x <= 2.9 && !placed; x += 0.1) {

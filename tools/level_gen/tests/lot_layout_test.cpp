@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <fstream>
 #include <functional>
 #include <set>
@@ -44,7 +45,8 @@ class PuzzleSignatureTest : public ::testing::Test {
     std::ifstream in(Main::testing::LevelsFolder() / "level_06.json");
     Json stage = Json::parse(in);
     change(stage);
-    std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "signature_level.json";
+    std::filesystem::path file =
+        std::filesystem::path(::testing::TempDir()) / ("signature_level_" + std::to_string(::getpid()) + ".json");
     std::ofstream(file) << stage.dump();
     return PuzzleSignature(Main::StageDescription::Load(file));
   }
