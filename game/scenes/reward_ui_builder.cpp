@@ -125,6 +125,18 @@ std::shared_ptr<const engine::AnimatorController> BubbleStates() {
   return table;
 }
 
+// A screen-wide holder of one bubble: hidden, never in the pointer's way, shown and hidden by the
+// bubble's states.
+engine::SceneObject& BubbleRoot(engine::World& world, const char* name, engine::SceneObject& parent) {
+  engine::SceneObject& root = Stretched(world, name, parent).GetSceneObject();
+  auto& group = root.AddComponent<engine::PanelGroup>();
+  group.alpha = 0;
+  group.interactable = false;
+  group.blocksRaycasts = false;
+  root.AddComponent<engine::Animator>().controller = BubbleStates();
+  return root;
+}
+
 // --- the mission panel's reward states: a glow behind the presented badge and the claim button ---
 engine::AnimationClip RewardClip(float seconds, float from, float to) {
   engine::AnimationClip clip(seconds);
@@ -301,14 +313,8 @@ Main::PowerUpsUI& BuildPowerUpButton(engine::World& world, engine::SceneObject& 
 
 Main::PowerUpsTutorialUI& BuildPowerUpsTutorial(engine::World& world, engine::SceneObject& parent,
                                                 std::vector<std::shared_ptr<PowerUpData>> definitions, Vec2 anchor) {
-  auto& rootRect = Stretched(world, "Power-up Tutorial", parent);
-  engine::SceneObject& root = rootRect.GetSceneObject();
-  auto& group = root.AddComponent<engine::PanelGroup>();
-  group.alpha = 0;
-  group.interactable = false;
-  group.blocksRaycasts = false;
-  auto& animator = root.AddComponent<engine::Animator>();
-  animator.controller = BubbleStates();
+  engine::SceneObject& root = BubbleRoot(world, "Power-up Tutorial", parent);
+  auto& animator = *root.GetComponent<engine::Animator>();
 
   // The target sits on the taught button; the bubble floats above it, its tail pointing down.
   auto& target = UiElement(world, "Target", root, anchor, {10, 10}, {0, 0});
@@ -333,14 +339,8 @@ Main::PowerUpsTutorialUI& BuildPowerUpsTutorial(engine::World& world, engine::Sc
 }
 
 Main::TutorialMessageUI& BuildTutorialMessage(engine::World& world, engine::SceneObject& parent, Main::Game& game) {
-  auto& rootRect = Stretched(world, "Tutorial Message", parent);
-  engine::SceneObject& root = rootRect.GetSceneObject();
-  auto& group = root.AddComponent<engine::PanelGroup>();
-  group.alpha = 0;
-  group.interactable = false;
-  group.blocksRaycasts = false;
-  auto& animator = root.AddComponent<engine::Animator>();
-  animator.controller = BubbleStates();
+  engine::SceneObject& root = BubbleRoot(world, "Tutorial Message", parent);
+  auto& animator = *root.GetComponent<engine::Animator>();
 
   // Dark on white in the power-up bubble's style, wide enough for one line of plain words.
   auto& target = UiElement(world, "Target", root, {0.5f, 1}, {860, 150}, {0, -330});
@@ -363,14 +363,8 @@ Main::TutorialMessageUI& BuildTutorialMessage(engine::World& world, engine::Scen
 
 Main::PowerUpChoiceUI& BuildPowerUpChoice(engine::World& world, engine::SceneObject& parent, Main::Game& game,
                                           Main::PowerUpsUI& teleport, Main::PowerUpsUI& fly) {
-  auto& rootRect = Stretched(world, "Power-up Choice", parent);
-  engine::SceneObject& root = rootRect.GetSceneObject();
-  auto& group = root.AddComponent<engine::PanelGroup>();
-  group.alpha = 0;
-  group.interactable = false;
-  group.blocksRaycasts = false;
-  auto& animator = root.AddComponent<engine::Animator>();
-  animator.controller = BubbleStates();
+  engine::SceneObject& root = BubbleRoot(world, "Power-up Choice", parent);
+  auto& animator = *root.GetComponent<engine::Animator>();
   // Below the header, where the lot's far edge leaves room; the tutorial message never shares a
   // level with the power-ups.
   auto& target = UiElement(world, "Target", root, {0.5f, 1}, {640, 110}, {0, -300});
