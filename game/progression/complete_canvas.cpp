@@ -48,6 +48,10 @@ engine::Task<> CompleteCanvas::RunAsync(int reward, int starRate, std::optional<
   } else {
     bar.GetSceneObject().SetActive(false);
   }
+  if (_card) {
+    engine::LayoutRect& card = *_card;
+    card.SetSizeDelta({card.SizeDelta().x, present ? _cardHeightWithBar : _cardHeightWithoutBar});
+  }
   animator.Play("Show");
 
   co_await engine::Delay::Milliseconds(kBeforeStarsMs, ct);

@@ -7,6 +7,7 @@
 #include "engine/anim/animator.h"
 #include "engine/async/task.h"
 #include "engine/ui/button.h"
+#include "engine/ui/layout_rect.h"
 #include "engine/ui/text.h"
 #include "game/kit/singleton_component.h"
 #include "game/progression/present_canvas.h"
@@ -27,6 +28,11 @@ class CompleteCanvas : public SingletonComponent<CompleteCanvas> {
   std::array<engine::Ref<StarUI>, 3> _stars;  // in reveal order
   engine::Ref<engine::Text> _rewardText;
   engine::Ref<PresentProgressBarUI> presentProgressBarUI;
+  // Optional: the card, which closes up over the bar's room when the bar is hidden (what sits
+  // above the bar is pinned to the card's top, continue to its bottom), so the plain form shows
+  // no empty band.
+  engine::Ref<engine::LayoutRect> _card;
+  float _cardHeightWithoutBar = 0, _cardHeightWithBar = 0;
 
   // starRate: stars to reveal, 0 to 3 (held inside that range). The present bar is hidden.
   engine::Task<> ShowAsync(int reward, int starRate, engine::CancellationToken ct);

@@ -208,11 +208,22 @@ Dialog& BuildKeepPlayingDialog(engine::World& world, engine::SceneObject& parent
   return dialog;
 }
 
+// Re-anchors a centred element of a card `cardHeight` tall to the card's top (edge 1) or bottom
+// (edge 0), where it stays when the card's height changes.
+void PinToEdge(engine::LayoutRect& rect, float edge, float cardHeight) {
+  Vec2 position = rect.AnchoredPosition();
+  rect.SetAnchors({0.5f, edge}, {0.5f, edge});
+  rect.SetAnchoredPosition({position.x, position.y - (edge - 0.5f) * cardHeight});
+}
+
 }  // namespace
 
 CompleteCanvas& BuildCompleteCanvas(engine::World& world, engine::SceneObject& parent) {
+  // Laid out on the tall card the present form needs; the plain form, the one levels show,
+  // drops the bar's room from the card's height.
+  constexpr float kHeight = 1240, kBarRoom = 270;
   auto& screen = PopupScreen(world, "Complete Canvas", parent);
-  auto& card = DialogCard(world, screen, {920, 1240}, "Level Complete!", Colors::kAccent);
+  auto& card = DialogCard(world, screen, {920, kHeight}, "Level Complete!", Colors::kAccent);
   auto& canvas = screen.AddComponent<CompleteCanvas>();
 
   auto starStates = StarStates();
@@ -230,6 +241,15 @@ CompleteCanvas& BuildCompleteCanvas(engine::World& world, engine::SceneObject& p
       MakeButton(world, card, "Continue", "Continue", kCentre, {0, -450}, {560, 170}, Colors::kGreen);
   continueButton.colors.disabledColor = kDisabledTint;
   canvas._continueButton = continueButton;
+
+  for (auto* element : {&canvas._stars[0]->GetSceneObject(), &canvas._stars[1]->GetSceneObject(),
+                        &canvas._stars[2]->GetSceneObject(), &reward, &canvas.presentProgressBarUI->GetSceneObject()})
+    PinToEdge(*engine::LayoutRect::Of(*element), 1, kHeight);
+  PinToEdge(*engine::LayoutRect::Of(continueButton.GetSceneObject()), 0, kHeight);
+  canvas._card = *engine::LayoutRect::Of(card);
+  canvas._cardHeightWithBar = kHeight;
+  canvas._cardHeightWithoutBar = kHeight - kBarRoom;
+  canvas._card->SetSizeDelta({920, canvas._cardHeightWithoutBar});
   canvas._animator = *screen.GetComponent<engine::Animator>();
   return canvas;
 }

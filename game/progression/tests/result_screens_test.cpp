@@ -351,4 +351,50 @@ TEST_F(ResultScreensTest, PresentFormRunsTheBarAndShowsThePresentOnlyWhenTheBloc
   }
 }
 
+// The card holds what its form shows with no empty band: the bar's room is there only when the
+// bar is, and nothing overlaps in either form.
+TEST_F(ResultScreensTest, CompleteCardClosesUpOverTheBarOnlyWhenTheBarIsHidden) {
+  struct Band {
+    float low, high;
+  };
+  auto bandOf = [](SceneObject& object) {
+    auto corners = LayoutRect::Of(object)->GetWorldCorners();
+    return Band{corners[0].y, corners[1].y};
+  };
+  auto check = [&](bool withBar) {
+    SCOPED_TRACE(withBar ? "present form" : "plain form");
+    runner.RunFrames(30);
+    SceneObject& card = complete->_card->GetSceneObject();
+    Band cardBand = bandOf(card);
+    std::vector<Band> rows = {bandOf(*card.FindChild("Title Band")), bandOf(complete->_stars[1]->GetSceneObject()),
+                              bandOf(*card.FindChild("Reward"))};
+    if (withBar) rows.push_back(bandOf(Bar().GetSceneObject()));
+    rows.push_back(bandOf(Continue().GetSceneObject()));
+    float height = cardBand.high - cardBand.low;
+    float above = cardBand.high;
+    for (const Band& row : rows) {
+      EXPECT_LE(row.high, above + 0.5f) << "a row overlaps the one above it or leaves the card";
+      EXPECT_LT(above - row.high, 0.2f * height) << "an empty band above a row";
+      above = row.low;
+    }
+    EXPECT_GE(above, cardBand.low - 0.5f);
+    EXPECT_LT(above - cardBand.low, 0.2f * height) << "an empty band under continue";
+    return height;
+  };
+
+  CancellationSource cut;
+  Task<> plain = complete->ShowAsync(20, 3, cut.Token());
+  float plainHeight = check(false);
+  cut.Cancel();
+  runner.RunFrames(1);
+  PresentProgress progress(5, 1);
+  progress.SetValue(2);
+  CancellationSource cut2;
+  Task<> withBar = complete->ShowAsync(20, 3, progress, PresentCanvas::PresentData("gift", 3), cut2.Token());
+  float barHeight = check(true);
+  EXPECT_GT(barHeight, plainHeight);
+  cut2.Cancel();
+  runner.RunFrames(1);
+}
+
 }  // namespace
