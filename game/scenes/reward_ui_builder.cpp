@@ -346,6 +346,7 @@ Main::TutorialMessageUI& BuildTutorialMessage(engine::World& world, engine::Scen
   auto& target = UiElement(world, "Target", root, {0.5f, 1}, {860, 150}, {0, -330});
   engine::Image& bubble =
       Panel(world, "Bubble", target.GetSceneObject(), {0.5f, 0.5f}, {860, 150}, {0, 0}, Colors::kWhite);
+  bubble.RectTransform().Stretch();  // the message reshapes the target, the bubble follows
   auto& textRect = Stretched(world, "Text", bubble.GetSceneObject());
   textRect.SetSizeDelta({-60, -30});
   auto& text = textRect.GetSceneObject().AddComponent<engine::Text>();
@@ -356,6 +357,7 @@ Main::TutorialMessageUI& BuildTutorialMessage(engine::World& world, engine::Scen
   Main::TutorialMessageUI& message = root.AddComponent<Main::TutorialMessageUI>();
   message._game = engine::Ref<Main::Game>(game);
   message._bubble = target;
+  message._narrowSize = {420, 260};  // three short lines beside a landscape lot
   message._text = text;
   message._animator = animator;
   return message;

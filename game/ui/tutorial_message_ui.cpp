@@ -4,6 +4,7 @@
 #include "engine/core/screen.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/game.h"
+#include "game/puzzle/parking_space.h"
 #include "game/puzzle/tutorial.h"
 
 #include <algorithm>
@@ -54,6 +55,16 @@ engine::Vec4 ScreenFootprint(const engine::Camera& camera, const CarCore& car) {
   return {lo.x, lo.y, hi.x, hi.y};
 }
 
+// Where a target shows: its centre, and for a space the number painted at its mouth, which is
+// what the player reads to find it.
+std::vector<engine::Vec3> MarksOf(ISelectable& target) {
+  std::vector<engine::Vec3> marks{target.Position()};
+  if (auto* space = dynamic_cast<ParkingSpace*>(&target))
+    if (engine::SceneObject* number = space->GetSceneObject().FindChild("Painted Number"))
+      marks.push_back(number->GetTransform().Position());
+  return marks;
+}
+
 }  // namespace
 
 int TutorialMessageUI::Cost(const Tutorial& tutorial, engine::Vec2 centre, engine::Vec2 size) {
@@ -70,8 +81,11 @@ int TutorialMessageUI::Cost(const Tutorial& tutorial, engine::Vec2 centre, engin
   int cost = 0;
   const std::vector<ISelectable*> targets = tutorial.RemainingTargets();
   for (size_t i = 0; i < targets.size(); ++i)
-    if (hides(camera->WorldToScreenPoint(targets[i]->Position()), i == 0 ? margin : 0))
-      cost += i == 0 ? kHidesTarget : kHidesLaterTarget;
+    for (engine::Vec3 mark : MarksOf(*targets[i]))
+      if (hides(camera->WorldToScreenPoint(mark), i == 0 ? margin : 0)) {
+        cost += i == 0 ? kHidesTarget : kHidesLaterTarget;
+        break;
+      }
   // Cars still to be played, but not one on its way: it is gone from under the bubble in a moment.
   if (Stage* stage = _game ? _game->CurrentStage() : nullptr)
     for (CarCore* car : stage->GetSceneObject().GetComponentsInChildren<CarCore>()) {
@@ -86,25 +100,31 @@ void TutorialMessageUI::Place(const Tutorial& tutorial) {
   engine::SceneObject* holder = _bubble->GetSceneObject().Parent();
   engine::LayoutRect* parent = holder ? engine::LayoutRect::Of(*holder) : nullptr;
   if (!parent) return;
+  if (!_placed) _wideSize = _bubble->SizeDelta();
+  const int shapes = _narrowSize.x > 0 && _narrowSize.y > 0 ? 2 : 1;
   auto area = parent->GetWorldCorners();
   // Pixels per canvas unit; the bubble's full size, not the one it has while it pops in.
   const float scale = (area[2].y - area[0].y) / std::max(parent->Size().y, 1.0f);
-  const engine::Vec2 size = _bubble->SizeDelta() * scale;
+  auto sizeOf = [&](int slot) { return (slot < kSlots ? _wideSize : _narrowSize) * scale; };
   const float highest = area[2].y + scale * _topOffset, lowest = area[0].y + scale * _bottomOffset;
   const float middle = 0.5f * (area[0].x + area[2].x);
-  const float push = std::max(0.5f * (area[2].x - area[0].x - size.x) - scale * kSideMargin, 0.0f);
   auto centreOf = [&](int slot) {
-    const int height = slot % kHeights, side = slot / kHeights;  // side 0: centred, 1: left, 2: right
+    const float width = sizeOf(slot).x, height = sizeOf(slot).y;
+    const float push = std::max(0.5f * (area[2].x - area[0].x - width) - scale * kSideMargin, 0.0f);
+    const int row = slot % kHeights, side = (slot % kSlots) / kHeights;  // side 0: centred, 1: left, 2: right
+    // A taller shape keeps its top and bottom inside the band the wide one's centres span.
+    const float grow = 0.5f * std::max(height - sizeOf(0).y, 0.0f);
+    const float top = highest - grow, bottom = std::min(lowest + grow, top);
     return engine::Vec2(middle + (side == 0   ? 0.0f
                                   : side == 1 ? -push
                                               : push),
-                        highest + (lowest - highest) * static_cast<float>(height) / static_cast<float>(kHeights - 1));
+                        top + (bottom - top) * static_cast<float>(row) / static_cast<float>(kHeights - 1));
   };
-  // The highest of the places that hide least; it moves only when that is better, so it reads as
-  // one message rather than a jumping one.
-  int best = _placed ? _slot : 0, bestCost = Cost(tutorial, centreOf(best), size);
-  for (int slot = 0; slot < kSlots && bestCost > 0; ++slot) {
-    int cost = Cost(tutorial, centreOf(slot), size);
+  // The highest of the places that hide least, the wide shape before the narrow; it moves only
+  // when that is better, so it reads as one message rather than a jumping one.
+  int best = _placed ? _slot : 0, bestCost = Cost(tutorial, centreOf(best), sizeOf(best));
+  for (int slot = 0; slot < shapes * kSlots && bestCost > 0; ++slot) {
+    int cost = Cost(tutorial, centreOf(slot), sizeOf(slot));
     if (cost < bestCost) best = slot, bestCost = cost;
   }
   if (_placed && best == _slot) return;  // moving the rectangle re-lays out its subtree
@@ -112,6 +132,7 @@ void TutorialMessageUI::Place(const Tutorial& tutorial) {
   _slot = best;
   const engine::Vec2 centre = centreOf(best);
   _bubble->SetAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+  _bubble->SetSizeDelta(best < kSlots ? _wideSize : _narrowSize);
   _bubble->SetAnchoredPosition({(centre.x - middle) / scale, (centre.y - area[2].y) / scale});
 }
 

@@ -1,7 +1,8 @@
 // The teaching levels' words: while the hand leads, a bubble shows the stage's tutorial message
 // in the band between the header and the buttons, at the place that hides least: never the thing
 // the hand points at, no waiting car where it can help it, and the targets still to come where
-// it can. It fades out when the tutorial ends or the stage goes.
+// it can, turning narrow and tall beside the lot when that hides less. It fades out when the tutorial ends or the stage
+// goes.
 #pragma once
 
 #include "engine/anim/animator.h"
@@ -24,6 +25,9 @@ class TutorialMessageUI : public engine::Component {
   engine::Ref<engine::Animator> _animator;  // "Show" and "Hide"
   float _topOffset = -330;                  // the highest place: below the header
   float _bottomOffset = 430;                // the lowest place: above the retry and power-up buttons
+  // A taller, narrower shape the bubble may take beside the lot where the wide one would hide
+  // something (a landscape window's lot fills the band's middle); zero: none.
+  engine::Vec2 _narrowSize{0};
 
   bool IsShown() const;
   bool IsAtTop() const { return _placed && _slot == 0; }
@@ -37,8 +41,9 @@ class TutorialMessageUI : public engine::Component {
   // What the bubble of `size` would hide with its centre at `centre` (screen pixels).
   int Cost(const Tutorial& tutorial, engine::Vec2 centre, engine::Vec2 size);
 
-  int _slot = 0;  // of the places it may take, 0 the highest, centred
+  int _slot = 0;  // of the places it may take, 0 the highest, centred, in the authored shape
   bool _placed = false;
+  engine::Vec2 _wideSize{0};  // the authored shape, taken from the bubble before its first placing
 };
 
 }  // namespace Velmora::Main

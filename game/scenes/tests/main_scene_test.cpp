@@ -146,8 +146,9 @@ TEST_F(MainSceneTest, TheTeachingLevelsShowTheirMessageAwayFromTheHandsTargetUnt
     int level;
     const char* message;  // empty: the level teaches nothing
   };
-  // A phone held upright, a tall one, and a landscape window where the bubble has to dodge the lot.
-  for (engine::Vec2 screen : {engine::Vec2{1080, 1920}, engine::Vec2{1080, 2400}, engine::Vec2{1920, 1080}})
+  // A phone held upright, a tall one, and landscape windows where the bubble has to dodge the lot.
+  for (engine::Vec2 screen :
+       {engine::Vec2{1080, 1920}, engine::Vec2{1080, 2400}, engine::Vec2{1920, 1080}, engine::Vec2{1800, 1400}})
     for (Case c : {Case{1, "Tap the car, then the space with its number"},
                    Case{2, "A car is in your space: move it out first"}, Case{3, ""}}) {
       SCOPED_TRACE("level " + std::to_string(c.level) + " on " + std::to_string(int(screen.x)) + "x" +
@@ -190,12 +191,29 @@ TEST_F(MainSceneTest, TheTeachingLevelsShowTheirMessageAwayFromTheHandsTargetUnt
         }
         return "";
       };
-      bool everCovered = false;
+      // And, on these levels and shapes, nothing the hand will point at later.
+      auto coveredLater = [&] {
+        auto corners = bubble._bubble->GetWorldCorners();
+        std::vector<ISelectable*> targets = tutorial.RemainingTargets();
+        for (size_t i = 1; i < targets.size(); ++i) {
+          std::vector<engine::Vec3> marks{targets[i]->Position()};
+          if (auto* space = dynamic_cast<ParkingSpace*>(targets[i]))
+            marks.push_back(space->GetSceneObject().FindChild("Painted Number")->GetTransform().Position());
+          for (engine::Vec3 mark : marks) {
+            engine::Vec3 at = engine::Camera::Main()->WorldToScreenPoint(mark);
+            if (at.x >= corners[0].x && at.x <= corners[2].x && at.y >= corners[0].y && at.y <= corners[2].y)
+              return true;
+          }
+        }
+        return false;
+      };
+      bool everCovered = false, laterCovered = false;
       std::string carCovered;
       for (const Move& move : Levels()[c.level - 1].solution) {
         CarCore& car = player->Car(move.car);
         ASSERT_TRUE(runner->RunUntil([&] { return car.IsSelectable(); }, 300));
         everCovered |= covered();
+        laterCovered |= !tutorial.IsFinished() && coveredLater();
         if (carCovered.empty() && !tutorial.IsFinished()) carCovered = coveredCar();
         player->TapWorld(car.Position());
         runner->RunFrames(1);
@@ -206,6 +224,7 @@ TEST_F(MainSceneTest, TheTeachingLevelsShowTheirMessageAwayFromTheHandsTargetUnt
         EXPECT_EQ(bubble.IsShown(), !tutorial.IsFinished());
       }
       EXPECT_FALSE(everCovered);
+      EXPECT_FALSE(laterCovered) << "the bubble hid a space or car still to be played";
       EXPECT_EQ(carCovered, "") << "the bubble hid a waiting car";
       EXPECT_TRUE(tutorial.IsFinished());
       EXPECT_FALSE(bubble.IsShown()) << "gone once the tutorial has ended";
