@@ -82,8 +82,11 @@ void Tree(MeshBuilder& mesh, Vec3 at, float height, const LotLook::Lot& lot, boo
   mesh.Cylinder(at + Vec3(0, height * 0.2f, 0), {0, 1, 0}, height * 0.06f, height * 0.4f, 6,
                 MeshBuilder::Paint(lot.trunk), false);
   Vec4 leaves = MeshBuilder::Paint(light ? lot.leavesLight : lot.leaves);
-  mesh.Ball(at + Vec3(0, height * 0.62f, 0), Vec3(height * 0.32f, height * 0.3f, height * 0.32f), leaves);
-  mesh.Ball(at + Vec3(height * 0.12f, height * 0.82f, -height * 0.05f), Vec3(height * 0.22f), leaves);
+  // Two balls of leaves, each without the faces buried in the other.
+  const Vec3 crown = at + Vec3(0, height * 0.62f, 0), crownRadii(height * 0.32f, height * 0.3f, height * 0.32f);
+  const Vec3 top = at + Vec3(height * 0.12f, height * 0.82f, -height * 0.05f), topRadii(height * 0.22f);
+  mesh.Ball(crown, crownRadii, leaves, [&](Vec3 p) { return MeshBuilder::InsideBall(p, top, topRadii); });
+  mesh.Ball(top, topRadii, leaves, [&](Vec3 p) { return MeshBuilder::InsideBall(p, crown, crownRadii); });
 }
 
 const Vec3 kHedgeRadii{0.3f, 0.22f, 0.3f};
@@ -365,9 +368,14 @@ std::shared_ptr<const engine::MeshData> ObstacleMesh(const std::string& kind, Ve
   MeshBuilder mesh;
   if (kind == "planter") {
     // A stone trough with a clipped hedge in it and tufts along its top.
-    mesh.Box({0, size.y * 0.2f, 0}, {size.x, size.y * 0.4f, size.z}, MeshBuilder::Paint(lot.planterStone));
+    // Faces turned to the ground are never seen from above the lot: boxes standing on something
+    // have no bottom.
+    mesh.Box({0, size.y * 0.2f, 0}, {size.x, size.y * 0.4f, size.z}, MeshBuilder::Paint(lot.planterStone), false);
     Vec3 hedge(size.x * 0.86f, size.y * 0.55f, size.z * 0.86f);
-    mesh.Box({0, size.y * 0.4f + hedge.y / 2, 0}, hedge, MeshBuilder::Paint(lot.hedge));
+    const Vec3 hedgeCenter(0, size.y * 0.4f + hedge.y / 2, 0);
+    mesh.Box(hedgeCenter, hedge, MeshBuilder::Paint(lot.hedge), false);
+    // The tufts' lower halves sink into the hedge.
+    auto inHedge = [&](Vec3 p) { return glm::all(glm::lessThan(glm::abs(p - hedgeCenter), hedge * 0.5f)); };
     bool alongZ = size.z >= size.x;
     float run = alongZ ? hedge.z : hedge.x, across = alongZ ? hedge.x : hedge.z;
     float tuft = std::clamp(across * 0.9f, 0.14f, 0.5f);
@@ -376,18 +384,19 @@ std::shared_ptr<const engine::MeshData> ObstacleMesh(const std::string& kind, Ve
       float at = -run / 2 + run * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
       Vec3 c = alongZ ? Vec3(0, size.y * 0.95f, at) : Vec3(at, size.y * 0.95f, 0);
       mesh.Ball(c, {tuft / 2, std::min(tuft / 2, size.y * 0.3f), tuft / 2},
-                MeshBuilder::Paint(i % 2 ? lot.hedgeTop : lot.hedge));
+                MeshBuilder::Paint(i % 2 ? lot.hedgeTop : lot.hedge), inHedge);
     }
   } else if (kind == "cone") {
     float r = std::min(size.x, size.z) / 2;
-    mesh.Box({0, 0.03f, 0}, {size.x, 0.06f, size.z}, MeshBuilder::Paint(lot.cone));
+    mesh.Box({0, 0.03f, 0}, {size.x, 0.06f, size.z}, MeshBuilder::Paint(lot.cone), false);
     mesh.Cone({0, 0.06f, 0}, r * 0.75f, size.y - 0.06f, 10, MeshBuilder::Paint(lot.cone));
     mesh.Cylinder({0, size.y * 0.55f, 0}, {0, 1, 0}, r * 0.75f * 0.5f + 0.01f, size.y * 0.12f, 10,
                   MeshBuilder::Paint(lot.coneStripe));
   } else {
     // A concrete block with a darker foot.
-    mesh.Box({0, size.y * 0.06f, 0}, {size.x, size.y * 0.12f, size.z}, MeshBuilder::Paint(lot.block * 0.8f));
-    mesh.Box({0, size.y * 0.56f, 0}, {size.x * 0.94f, size.y * 0.88f, size.z * 0.94f}, MeshBuilder::Paint(lot.block));
+    mesh.Box({0, size.y * 0.06f, 0}, {size.x, size.y * 0.12f, size.z}, MeshBuilder::Paint(lot.block * 0.8f), false);
+    mesh.Box({0, size.y * 0.56f, 0}, {size.x * 0.94f, size.y * 0.88f, size.z * 0.94f}, MeshBuilder::Paint(lot.block),
+             false);
   }
   mesh.NormalizeTo({std::max(size.x, 1e-3f), std::max(size.y, 1e-3f), std::max(size.z, 1e-3f)});
   auto built = std::move(mesh).Build();

@@ -109,7 +109,7 @@ void MeshBuilder::Cone(Vec3 base, float radius, float height, int segments, Vec4
   Polygon(bottom, paint);
 }
 
-void MeshBuilder::Ball(Vec3 center, Vec3 radii, Vec4 paint) {
+void MeshBuilder::Ball(Vec3 center, Vec3 radii, Vec4 paint, const std::function<bool(Vec3)>& hidden) {
   // An octahedron with every face split in four, pushed out onto the ellipsoid.
   const Vec3 axes[6] = {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}};
   auto onBall = [&](Vec3 d) { return center + glm::normalize(d) * radii; };
@@ -119,10 +119,19 @@ void MeshBuilder::Ball(Vec3 center, Vec3 radii, Vec4 paint) {
       if (cap == 5) std::swap(a, b);
       Vec3 ab = a + b, bc = b + c, ca = c + a;
       for (auto [p, q, r] :
-           {std::tuple{a, ab, ca}, std::tuple{ab, b, bc}, std::tuple{ca, bc, c}, std::tuple{ab, bc, ca}})
-        Polygon({onBall(p), onBall(r), onBall(q)}, paint);
+           {std::tuple{a, ab, ca}, std::tuple{ab, b, bc}, std::tuple{ca, bc, c}, std::tuple{ab, bc, ca}}) {
+        const Vec3 corners[3] = {onBall(p), onBall(r), onBall(q)};
+        if (hidden && hidden(corners[0]) && hidden(corners[1]) && hidden(corners[2])) continue;
+        Polygon(corners, 3, paint, false, Vec3(0));
+      }
     }
   }
+}
+
+bool MeshBuilder::InsideBall(Vec3 p, Vec3 center, Vec3 radii) {
+  // The faces of an octahedron split once come no nearer the middle than sqrt(2/3) of its radius.
+  const Vec3 d = (p - center) / (radii * 0.8164f);
+  return glm::dot(d, d) < 1;
 }
 
 void MeshBuilder::SoftDisc(Vec3 center, Vec2 radii, float centerOpacity, int segments, Vec4 paint) {

@@ -6,6 +6,7 @@
 
 #include "engine/render/mesh_data.h"
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -47,8 +48,13 @@ class MeshBuilder {
                 bool caps = true);
   // A cone standing on y = base, `segments` sides.
   void Cone(engine::Vec3 base, float radius, float height, int segments, engine::Vec4 paint);
-  // A low-poly ball (an octahedron split once): a tree crown or a hedge's tuft.
-  void Ball(engine::Vec3 center, engine::Vec3 radii, engine::Vec4 paint);
+  // A low-poly ball (an octahedron split once): a tree crown or a hedge's tuft. Faces whose
+  // corners are all `hidden` (inside another closed piece, so nothing can see them) are left out.
+  void Ball(engine::Vec3 center, engine::Vec3 radii, engine::Vec4 paint,
+            const std::function<bool(engine::Vec3)>& hidden = nullptr);
+  // Whether `p` lies inside the solid a Ball of this centre and radii draws (its flat faces cut
+  // inside the true ellipsoid, so the test uses the largest ellipsoid they enclose).
+  static bool InsideBall(engine::Vec3 p, engine::Vec3 center, engine::Vec3 radii);
   // A flat disc in the ground plane whose opacity falls from `centerOpacity` to 0 at its rim:
   // a soft shadow or a glow. Stretched into an ellipse by `radii` (x, z).
   void SoftDisc(engine::Vec3 center, engine::Vec2 radii, float centerOpacity, int segments, engine::Vec4 paint);

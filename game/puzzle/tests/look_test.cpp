@@ -195,6 +195,27 @@ TEST(LookTest, PiecesCopiedFromOneBuiltOnceMatchPiecesBuiltWhereTheyStand) {
   ExpectSameMesh(*copied, *anew, "the lot's surroundings");
 }
 
+TEST(LookTest, ABallsInsideTestStaysWithinItsFlatFaces) {
+  // Faces buried in a ball are left out by this test: a point it calls inside must be behind the
+  // ball's drawn faces, or leaving them out would open a hole.
+  using Velmora::Main::MeshBuilder;
+  const Vec3 center(0.5f, 1, -2), radii(0.3f, 0.22f, 0.45f);
+  MeshBuilder ball;
+  ball.Ball(center, radii, MeshBuilder::kMaterial);
+  const engine::MeshData& mesh = ball.Mesh();
+  int nearlyInside = 0;
+  for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+    const Vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+               c = mesh.vertices[mesh.indices[i + 2]].position;
+    const Vec3 middle = (a + b + c) / 3.0f;
+    for (Vec3 p : {a, b, c, (a + b) / 2.0f, (b + c) / 2.0f, (c + a) / 2.0f, middle})
+      EXPECT_FALSE(MeshBuilder::InsideBall(p, center, radii)) << "face " << i / 3;
+    // And it is not needlessly timid: a little way in from the nearest faces counts as inside.
+    if (MeshBuilder::InsideBall(center + (middle - center) * 0.97f, center, radii)) ++nearlyInside;
+  }
+  EXPECT_GT(nearlyInside, 0);
+}
+
 TEST(LookTest, ObstaclesOfOneKindAndSizeShareAMesh) {
   using Velmora::Main::ObstacleMesh;
   Velmora::LotLook look = Velmora::LotLook::Load();
