@@ -2,12 +2,15 @@
 // 4.5:1), a car's home state shows in brightness as well as hue, the car colours stay apart for
 // colour-blind players, the custom mesh pieces face outwards so culling keeps them, and pieces
 // copied from one built once come out as if built where they stand.
+#include "engine/core/world.h"
+#include "engine/fx/mesh_renderer.h"
 #include "game/kit/color_contrast.h"
 #include "game/puzzle/car_materials.h"
 #include "game/puzzle/car_model.h"
 #include "game/puzzle/lot_dressing.h"
 #include "game/puzzle/lot_look.h"
 #include "game/puzzle/mesh_builder.h"
+#include "game/puzzle/stage_builder.h"
 #include "game/puzzle/stage_description.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +232,30 @@ TEST(LookTest, ObstaclesOfOneKindAndSizeShareAMesh) {
   bool hedgePainted = false;
   for (const engine::MeshVertex& v : repainted->vertices) hedgePainted = hedgePainted || v.paint == look.lot.hedge;
   EXPECT_TRUE(hedgePainted);
+}
+
+TEST(LookTest, ALotStandingTwiceSharesItsSurroundings) {
+  const auto stage = Velmora::Main::MakeStageTemplate(
+      Velmora::Main::StageDescription::Load(engine::AssetsFolder() / "levels" / "level_02.json"));
+  auto surroundings = [](engine::SceneObject& lot) -> std::shared_ptr<const engine::MeshData> {
+    for (auto* renderer : lot.GetComponentsInChildren<engine::MeshRenderer>(true))
+      if (renderer->GetSceneObject().Name() == "Surroundings") return renderer->customMesh;
+    return nullptr;
+  };
+  std::weak_ptr<const engine::MeshData> shared;
+  std::vector<uint32_t> indices;
+  {
+    engine::World world;
+    const auto mesh = surroundings(world.Instantiate(*stage));
+    ASSERT_TRUE(mesh);
+    EXPECT_GT(mesh->indices.size(), 3000u);
+    EXPECT_EQ(surroundings(world.Instantiate(*stage)), mesh) << "built once while the first stands";
+    shared = mesh;
+    indices = mesh->indices;
+  }
+  EXPECT_TRUE(shared.expired()) << "kept by nothing once both are gone";
+  engine::World world;
+  EXPECT_EQ(surroundings(world.Instantiate(*stage))->indices, indices) << "built again, the same";
 }
 
 }  // namespace
