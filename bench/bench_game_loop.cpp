@@ -2,11 +2,13 @@
 // every screen in the scene (the in-game screen shown, the others resting), and the ten
 // authored levels played by taps from the home screen, each level's solution tapped in, through
 // the complete screens and the curtain, compared with the game time it takes, with its frame times
-// (median, p99, the longest), on a quiet disk and on one kept busy by synchronous writes.
+// (median, p99, the longest, and the histogram on stderr), on a quiet disk and on one kept busy by
+// synchronous writes.
 #include "engine/platform/background_writer.h"
 #include "fresh_game.h"
 #include "game/progression/complete_canvas.h"
 #include "game/progression/save_data.h"
+#include "game/puzzle/lot_dressing.h"
 #include "game/puzzle/stage_builder.h"
 #include "game/puzzle/stage_description.h"
 #include "tools/soak/frame_clock.h"
@@ -14,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 
@@ -52,6 +55,7 @@ void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
     std::unique_ptr<Velmora::Tools::DiskLoad> diskLoad;
     if (state.range(0) != 0) diskLoad = std::make_unique<Velmora::Tools::DiskLoad>(game->folder);
     engine::BackgroundWriter::SetWritesAtOnce(state.range(1) != 0);
+    SetLotPlantedPieceByPiece(state.range(2) != 0);
     state.ResumeTiming();
     auto start = std::chrono::steady_clock::now();
     double startTime = game->runner->GetWorld().Time();
@@ -80,6 +84,7 @@ void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
     }
     if (!ok || Velmora::SaveData::Level() != 11) {
       engine::BackgroundWriter::SetWritesAtOnce(false);
+      SetLotPlantedPieceByPiece(false);
       state.SkipWithError(("the ten levels were not all completed by taps; stopped in " + stoppedIn).c_str());
       return;
     }
@@ -87,6 +92,7 @@ void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
     wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
     engine::BackgroundWriter::SetWritesAtOnce(false);
+    SetLotPlantedPieceByPiece(false);
     diskLoad.reset();
     game.reset();
     state.ResumeTiming();
@@ -97,12 +103,18 @@ void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
   state.counters["frame_p99_us"] = frames.QuantileMs(0.99) * 1000;
   state.counters["frame_max_ms"] = frames.MaxMs();
   state.counters["frames_over_5ms"] = static_cast<double>(frames.CountOver(5));
+  // The whole histogram, for the frames the counters above sum up.
+  std::fprintf(stderr,
+               "ten levels, disk_load %d, writes_at_once %d, planted_anew %d: ", static_cast<int>(state.range(0)),
+               static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+  frames.Print(stderr);
 }
 // Arguments: the disk quiet (0) or kept busy by a synchronous writer (1); the writes behind the
-// frame (0) or, as before, each made by the frame thread when asked for (1).
+// frame (0) or, as before, each made by the frame thread when asked for (1); the trees and bushes
+// round each lot copied from ones built once (0) or, as before, each built where it stands (1).
 BENCHMARK(BM_TenLevelsPlayedByTaps)
-    ->ArgNames({"disk_load", "writes_at_once"})
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgNames({"disk_load", "writes_at_once", "planted_anew"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 

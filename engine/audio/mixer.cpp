@@ -11,9 +11,9 @@ constexpr int kBlock = 64;
 // The limiter lets go at this rate (full scale per second), slow enough not to pump.
 constexpr float kLimiterReleasePerSecond = 4.0f;
 
-float Sample(const std::vector<float>& s, size_t index, bool loop) {
-  if (index < s.size()) return s[index];
-  return loop && !s.empty() ? s[index % s.size()] : 0.0f;
+float Sample(const std::vector<int16_t>& s, size_t index, bool loop) {
+  if (index < s.size()) return AudioClip::Level(s[index]);
+  return loop && !s.empty() ? AudioClip::Level(s[index % s.size()]) : 0.0f;
 }
 
 }  // namespace
@@ -146,7 +146,7 @@ float Mixer::PeakOut() const {
 }
 
 void Mixer::MixVoice(Voice& v, float* out, int frames) {
-  const std::vector<float>& s = v.clip->samples;
+  const std::vector<int16_t>& s = v.clip->samples;
   const double size = static_cast<double>(s.size());
   if (!out) {
     // Nothing to hear: jump to where the block leaves the voice instead of walking it.
@@ -177,7 +177,7 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
     if (out) {
       const auto index = static_cast<size_t>(v.position);
       const float frac = static_cast<float>(v.position - static_cast<double>(index));
-      const float a = s[index], b = Sample(s, index + 1, v.loop);
+      const float a = AudioClip::Level(s[index]), b = Sample(s, index + 1, v.loop);
       out[i] += (a + (b - a) * frac) * v.volume * v.gain;
     }
     v.position += v.step;
@@ -196,7 +196,7 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) {
 
 void Mixer::MixMusic(float* out, int frames) {
   Music& m = *_music;
-  const std::vector<float>& s = m.clip->samples;
+  const std::vector<int16_t>& s = m.clip->samples;
   const double size = static_cast<double>(s.size());
   bool ducking =
       std::any_of(_voices.begin(), _voices.end(), [](const Voice& v) { return v.ducksMusic && !v.stopping; });
@@ -223,7 +223,7 @@ void Mixer::MixMusic(float* out, int frames) {
     if (out) {
       const auto index = static_cast<size_t>(m.position);
       const float frac = static_cast<float>(m.position - static_cast<double>(index));
-      const float a = s[index], b = Sample(s, index + 1, true);
+      const float a = AudioClip::Level(s[index]), b = Sample(s, index + 1, true);
       out[i] += (a + (b - a) * frac) * m.volume * m.fade * _duck;
     }
     m.position += m.step;

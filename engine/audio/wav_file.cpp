@@ -71,12 +71,12 @@ AudioClip DecodeWav(std::span<const uint8_t> bytes, const std::string& name) {
   clip.samples.resize(frames);
   // Plain pointers: this loop is most of a start-up's sound loading.
   const uint8_t* in = data.data();
-  float* out = clip.samples.data();
-  const float scale = 1.0f / (32768.0f * static_cast<float>(channels));
+  int16_t* out = clip.samples.data();
+  const int count = static_cast<int>(channels);
   for (size_t i = 0; i < frames; ++i, in += frameBytes) {
     int sum = 0;
     for (size_t c = 0; c < channels; ++c) sum += static_cast<int16_t>(in[2 * c] | in[2 * c + 1] << 8);
-    out[i] = static_cast<float>(sum) * scale;
+    out[i] = static_cast<int16_t>(sum / count);
   }
   return clip;
 }

@@ -56,10 +56,21 @@ bool IsFinite(const Bounds& b) {
          std::isfinite(b.max.y) && std::isfinite(b.max.z);
 }
 
+// Only the broadphase tree is queried here, so the dispatcher never makes contact manifolds or
+// pair algorithms; Bullet's default pools for them (4096 of each, every one touched when the pool
+// is set up) were four megabytes of resident memory per world. Should anything ever ask for more,
+// Bullet falls back to the heap.
+btDefaultCollisionConstructionInfo SmallPools() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 16;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 16;
+  return info;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{SmallPools()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btCollisionWorld world{&dispatcher, &broadphase, &configuration};

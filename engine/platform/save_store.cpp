@@ -5,6 +5,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -96,8 +97,20 @@ nlohmann::json& CachedValues(const fs::path& path) {
 }  // namespace
 
 fs::path SaveStore::ResolvePath(const SaveSettings& settings) {
+  // Every read of a saved value resolves its file's path, and the interface reads the level and
+  // the items every frame: the last answer is kept for as long as the file and the folder stay.
+  struct Resolved {
+    std::string file, folder;
+    fs::path path;
+  };
+  thread_local std::optional<Resolved> last;
   const fs::path path(settings.path);
-  return (path.is_absolute() ? path : DataFolder() / path).lexically_normal();
+  if (path.is_absolute()) return path.lexically_normal();
+  fs::path folder = DataFolder();
+  if (last && last->file == settings.path && last->folder == folder.native()) return last->path;
+  fs::path resolved = (folder / path).lexically_normal();
+  last = Resolved{settings.path, folder.native(), resolved};
+  return resolved;
 }
 
 void SaveStore::Init() {

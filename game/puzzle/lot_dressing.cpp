@@ -7,6 +7,9 @@
 #include <array>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace Velmora::Main {
 namespace {
@@ -16,6 +19,8 @@ using engine::Vec3;
 using engine::Vec4;
 
 constexpr float kFrameHalfWidth = 3.5f, kFrameHalfDepth = 4.0f;
+
+bool s_plantPieceByPiece = false;
 
 // The corners of a rectangle of `size` at `centre`, turned by `heading` degrees about up.
 std::array<Vec2, 4> Corners(Vec2 centre, Vec2 size, float heading) {
@@ -73,14 +78,78 @@ float DistanceToRoads(Vec2 p, const std::vector<Vec3>& samples) {
 }
 
 void Tree(MeshBuilder& mesh, Vec3 at, float height, const LotLook::Lot& lot, bool light) {
+  // The trunk's foot is in the grass and its top inside the crown: no caps.
   mesh.Cylinder(at + Vec3(0, height * 0.2f, 0), {0, 1, 0}, height * 0.06f, height * 0.4f, 6,
-                MeshBuilder::Paint(lot.trunk));
+                MeshBuilder::Paint(lot.trunk), false);
   Vec4 leaves = MeshBuilder::Paint(light ? lot.leavesLight : lot.leaves);
-  mesh.Ball(at + Vec3(0, height * 0.62f, 0), Vec3(height * 0.32f, height * 0.3f, height * 0.32f), leaves);
-  mesh.Ball(at + Vec3(height * 0.12f, height * 0.82f, -height * 0.05f), Vec3(height * 0.22f), leaves);
+  // Two balls of leaves, each without the faces buried in the other.
+  const Vec3 crown = at + Vec3(0, height * 0.62f, 0), crownRadii(height * 0.32f, height * 0.3f, height * 0.32f);
+  const Vec3 top = at + Vec3(height * 0.12f, height * 0.82f, -height * 0.05f), topRadii(height * 0.22f);
+  mesh.Ball(crown, crownRadii, leaves, [&](Vec3 p) { return MeshBuilder::InsideBall(p, top, topRadii); });
+  mesh.Ball(top, topRadii, leaves, [&](Vec3 p) { return MeshBuilder::InsideBall(p, crown, crownRadii); });
+}
+
+const Vec3 kHedgeRadii{0.3f, 0.22f, 0.3f};
+constexpr int kLawnSegments = 9;
+
+// What is planted round a lot, each built once at the origin (a tree one unit tall, a lawn patch
+// of unit radius) and copied to where it stands.
+enum class PlantKind { Lawn, Bush, Tree, LightTree };
+// A piece planted at `at`, stretched by `scale` (a tree's height, a lawn patch's radii).
+struct Plant {
+  PlantKind kind;
+  Vec3 at, scale;
+};
+
+struct Planting {
+  engine::MeshData tree, lightTree, bush, lawn;
+  Vec4 trunk, leaves, leavesLight, hedge, grassDark;  // the colours it was built in
+
+  const engine::MeshData& Piece(PlantKind kind) const {
+    switch (kind) {
+      case PlantKind::Lawn:
+        return lawn;
+      case PlantKind::Bush:
+        return bush;
+      case PlantKind::Tree:
+        return tree;
+      case PlantKind::LightTree:
+        return lightTree;
+    }
+    return tree;
+  }
+  bool BuiltFor(const LotLook::Lot& lot) const {
+    return trunk == lot.trunk && leaves == lot.leaves && leavesLight == lot.leavesLight && hedge == lot.hedge &&
+           grassDark == lot.grassDark;
+  }
+  static const Planting& For(const LotLook::Lot& lot) {
+    static std::mutex guard;
+    static std::unique_ptr<Planting> built;
+    std::lock_guard lock(guard);
+    if (!built || !built->BuiltFor(lot)) {
+      auto p = std::make_unique<Planting>();
+      p->trunk = lot.trunk, p->leaves = lot.leaves, p->leavesLight = lot.leavesLight, p->hedge = lot.hedge,
+      p->grassDark = lot.grassDark;
+      MeshBuilder tree, lightTree, bush, lawn;
+      Tree(tree, Vec3(0), 1, lot, false);
+      Tree(lightTree, Vec3(0), 1, lot, true);
+      bush.Ball(Vec3(0), kHedgeRadii, MeshBuilder::Paint(lot.hedge));
+      lawn.SoftDisc(Vec3(0), {1, 1}, 1, kLawnSegments, MeshBuilder::Paint(lot.grassDark));
+      p->tree = tree.Mesh(), p->lightTree = lightTree.Mesh(), p->bush = bush.Mesh(), p->lawn = lawn.Mesh();
+      built = std::move(p);
+    }
+    return *built;
+  }
+};
+
+bool SameObstacleColors(const LotLook::Lot& a, const LotLook::Lot& b) {
+  return a.planterStone == b.planterStone && a.hedge == b.hedge && a.hedgeTop == b.hedgeTop && a.cone == b.cone &&
+         a.coneStripe == b.coneStripe && a.block == b.block;
 }
 
 }  // namespace
+
+void SetLotPlantedPieceByPiece(bool pieceByPiece) { s_plantPieceByPiece = pieceByPiece; }
 
 LotArea LotArea::Of(const StageDescription& stage) {
   Vec2 lo(1e9f), hi(-1e9f);
@@ -142,7 +211,7 @@ std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescripti
       Vec2 c = from + step * (static_cast<float>(i) + 0.5f);
       if (DistanceToRoads(c, samples) < 0.8f) continue;
       Vec3 size = alongX ? Vec3(std::abs(step.x) - 0.02f, 0.08f, 0.14f) : Vec3(0.14f, 0.08f, std::abs(step.y) - 0.02f);
-      mesh.Box({c.x, 0.03f, c.y}, size, kerb);
+      mesh.Box({c.x, 0.03f, c.y}, size, kerb, false);
     }
   };
   kerbRun({area.min.x, area.min.y}, {area.max.x, area.min.y});
@@ -152,7 +221,7 @@ std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescripti
 
   // Round the lot: lawn patches of a darker green, and trees and bushes, kept off the roads and
   // low in front of the lot (towards the camera), where a tall tree would hide the cars.
-  const Vec4 darkGrass = MeshBuilder::Paint(lot.grassDark);
+  std::vector<Plant> plants;
   for (int gx = -8; gx <= 8; ++gx)
     for (int gz = -11; gz <= 12; ++gz) {
       Vec2 p(static_cast<float>(gx) * 1.3f + (Hash(gx, gz, 1) - 0.5f) * 0.9f,
@@ -162,17 +231,44 @@ std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescripti
       float roll = Hash(gx, gz, 3);
       if (roll < 0.3f) {
         Vec2 r(0.5f + Hash(gx, gz, 4) * 0.6f, 0.4f + Hash(gx, gz, 5) * 0.5f);
-        mesh.SoftDisc({p.x, -0.02f, p.y}, r, 1, 9, darkGrass);
+        plants.push_back({PlantKind::Lawn, {p.x, -0.02f, p.y}, {r.x, 1, r.y}});
         continue;
       }
       bool inFront = p.y < area.min.y;
       if (inFront && outside < 2.2f) {
-        if (roll < 0.55f) mesh.Ball({p.x, 0.12f, p.y}, {0.3f, 0.22f, 0.3f}, MeshBuilder::Paint(lot.hedge));
+        if (roll < 0.55f) plants.push_back({PlantKind::Bush, {p.x, 0.12f, p.y}, Vec3(1)});
         continue;
       }
-      if (roll < 0.75f) Tree(mesh, {p.x, 0, p.y}, 1.1f + Hash(gx, gz, 6) * 0.8f, lot, roll < 0.6f);
+      if (roll < 0.75f)
+        plants.push_back(
+            {roll < 0.6f ? PlantKind::LightTree : PlantKind::Tree, {p.x, 0, p.y}, Vec3(1.1f + Hash(gx, gz, 6) * 0.8f)});
     }
-  return mesh.Build();
+  if (s_plantPieceByPiece) {
+    for (const Plant& plant : plants) {
+      switch (plant.kind) {
+        case PlantKind::Lawn:
+          mesh.SoftDisc(plant.at, {plant.scale.x, plant.scale.z}, 1, kLawnSegments, MeshBuilder::Paint(lot.grassDark));
+          break;
+        case PlantKind::Bush:
+          mesh.Ball(plant.at, kHedgeRadii, MeshBuilder::Paint(lot.hedge));
+          break;
+        case PlantKind::Tree:
+        case PlantKind::LightTree:
+          Tree(mesh, plant.at, plant.scale.x, lot, plant.kind == PlantKind::LightTree);
+          break;
+      }
+    }
+    return mesh.Build();
+  }
+  const Planting& planting = Planting::For(lot);
+  size_t vertices = 0, triangles = 0;
+  for (const Plant& plant : plants) {
+    vertices += planting.Piece(plant.kind).vertices.size();
+    triangles += planting.Piece(plant.kind).indices.size() / 3;
+  }
+  mesh.Reserve(vertices, triangles);
+  for (const Plant& plant : plants) mesh.Append(planting.Piece(plant.kind), plant.at, plant.scale);
+  return std::move(mesh).Build();
 }
 
 std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool ramp,
@@ -213,7 +309,7 @@ std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath
   band(-1, 1, -0.012f, MeshBuilder::Paint(lot.road));
   band(-0.93f, -0.86f, -0.008f, MeshBuilder::Paint(lot.roadEdge));
   band(0.86f, 0.93f, -0.008f, MeshBuilder::Paint(lot.roadEdge));
-  if (!ramp) return mesh.Build();
+  if (!ramp) return std::move(mesh).Build();
 
   // The ramp in blocks along its length: kerbed walls striped like a race track's, with a cap so
   // they outline the ramp from above, and a deck of bare concrete in two tones, so the top of a
@@ -258,12 +354,28 @@ std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath
 
 std::shared_ptr<const engine::MeshData> ObstacleMesh(const std::string& kind, Vec3 size, const LotLook& look) {
   const LotLook::Lot& lot = look.lot;
+  // A lot's planters and blocks mostly come in a few sizes: those alike share one mesh, built and
+  // uploaded once, for as long as any of them stands.
+  static std::mutex guard;
+  static std::map<std::tuple<std::string, int, int, int>,
+                  std::pair<std::weak_ptr<const engine::MeshData>, LotLook::Lot>>
+      shared;
+  auto hundredths = [](float v) { return static_cast<int>(std::lround(v * 100)); };
+  const auto key = std::make_tuple(kind, hundredths(size.x), hundredths(size.y), hundredths(size.z));
+  std::lock_guard lock(guard);
+  auto& [alike, builtFor] = shared[key];
+  if (auto mesh = alike.lock(); mesh && SameObstacleColors(builtFor, lot)) return mesh;
   MeshBuilder mesh;
   if (kind == "planter") {
     // A stone trough with a clipped hedge in it and tufts along its top.
-    mesh.Box({0, size.y * 0.2f, 0}, {size.x, size.y * 0.4f, size.z}, MeshBuilder::Paint(lot.planterStone));
+    // Faces turned to the ground are never seen from above the lot: boxes standing on something
+    // have no bottom.
+    mesh.Box({0, size.y * 0.2f, 0}, {size.x, size.y * 0.4f, size.z}, MeshBuilder::Paint(lot.planterStone), false);
     Vec3 hedge(size.x * 0.86f, size.y * 0.55f, size.z * 0.86f);
-    mesh.Box({0, size.y * 0.4f + hedge.y / 2, 0}, hedge, MeshBuilder::Paint(lot.hedge));
+    const Vec3 hedgeCenter(0, size.y * 0.4f + hedge.y / 2, 0);
+    mesh.Box(hedgeCenter, hedge, MeshBuilder::Paint(lot.hedge), false);
+    // The tufts' lower halves sink into the hedge.
+    auto inHedge = [&](Vec3 p) { return glm::all(glm::lessThan(glm::abs(p - hedgeCenter), hedge * 0.5f)); };
     bool alongZ = size.z >= size.x;
     float run = alongZ ? hedge.z : hedge.x, across = alongZ ? hedge.x : hedge.z;
     float tuft = std::clamp(across * 0.9f, 0.14f, 0.5f);
@@ -272,21 +384,25 @@ std::shared_ptr<const engine::MeshData> ObstacleMesh(const std::string& kind, Ve
       float at = -run / 2 + run * (static_cast<float>(i) + 0.5f) / static_cast<float>(count);
       Vec3 c = alongZ ? Vec3(0, size.y * 0.95f, at) : Vec3(at, size.y * 0.95f, 0);
       mesh.Ball(c, {tuft / 2, std::min(tuft / 2, size.y * 0.3f), tuft / 2},
-                MeshBuilder::Paint(i % 2 ? lot.hedgeTop : lot.hedge));
+                MeshBuilder::Paint(i % 2 ? lot.hedgeTop : lot.hedge), inHedge);
     }
   } else if (kind == "cone") {
     float r = std::min(size.x, size.z) / 2;
-    mesh.Box({0, 0.03f, 0}, {size.x, 0.06f, size.z}, MeshBuilder::Paint(lot.cone));
+    mesh.Box({0, 0.03f, 0}, {size.x, 0.06f, size.z}, MeshBuilder::Paint(lot.cone), false);
     mesh.Cone({0, 0.06f, 0}, r * 0.75f, size.y - 0.06f, 10, MeshBuilder::Paint(lot.cone));
     mesh.Cylinder({0, size.y * 0.55f, 0}, {0, 1, 0}, r * 0.75f * 0.5f + 0.01f, size.y * 0.12f, 10,
                   MeshBuilder::Paint(lot.coneStripe));
   } else {
     // A concrete block with a darker foot.
-    mesh.Box({0, size.y * 0.06f, 0}, {size.x, size.y * 0.12f, size.z}, MeshBuilder::Paint(lot.block * 0.8f));
-    mesh.Box({0, size.y * 0.56f, 0}, {size.x * 0.94f, size.y * 0.88f, size.z * 0.94f}, MeshBuilder::Paint(lot.block));
+    mesh.Box({0, size.y * 0.06f, 0}, {size.x, size.y * 0.12f, size.z}, MeshBuilder::Paint(lot.block * 0.8f), false);
+    mesh.Box({0, size.y * 0.56f, 0}, {size.x * 0.94f, size.y * 0.88f, size.z * 0.94f}, MeshBuilder::Paint(lot.block),
+             false);
   }
   mesh.NormalizeTo({std::max(size.x, 1e-3f), std::max(size.y, 1e-3f), std::max(size.z, 1e-3f)});
-  return mesh.Build();
+  auto built = std::move(mesh).Build();
+  alike = built;
+  builtFor = lot;
+  return built;
 }
 
 }  // namespace Velmora::Main

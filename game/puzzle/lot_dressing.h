@@ -36,6 +36,10 @@ inline constexpr engine::Vec2 kBayNumberSize{0.5f, 0.34f};
 std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescription& stage,
                                                             const std::vector<const engine::SmoothPath*>& roads,
                                                             const LotLook& look);
+// The earlier way, kept so benchmarks can set the two side by side: every tree, bush and lawn
+// patch built anew where it stands, rather than copied from one built once.
+void SetLotPlantedPieceByPiece(bool pieceByPiece);
+
 // The surface of one road along its path, in the path's world frame; a `ramp` (a loop road) gets
 // its underside, walls and chevrons.
 std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool ramp, const LotLook& look);

@@ -39,7 +39,7 @@ void MeshBuilder::Polygon(const Vec3* points, size_t count, Vec4 paint, bool dou
   }
 }
 
-void MeshBuilder::Box(Vec3 c, Vec3 size, Vec4 paint) {
+void MeshBuilder::Box(Vec3 c, Vec3 size, Vec4 paint, bool bottom) {
   Vec3 h = size * 0.5f;
   auto p = [&](float x, float y, float z) { return c + Vec3(x * h.x, y * h.y, z * h.z); };
   Quad(p(-1, -1, 1), p(1, -1, 1), p(1, 1, 1), p(-1, 1, 1), paint);
@@ -47,7 +47,7 @@ void MeshBuilder::Box(Vec3 c, Vec3 size, Vec4 paint) {
   Quad(p(1, -1, 1), p(1, -1, -1), p(1, 1, -1), p(1, 1, 1), paint);
   Quad(p(-1, -1, -1), p(-1, -1, 1), p(-1, 1, 1), p(-1, 1, -1), paint);
   Quad(p(-1, 1, 1), p(1, 1, 1), p(1, 1, -1), p(-1, 1, -1), paint);
-  Quad(p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), paint);
+  if (bottom) Quad(p(-1, -1, -1), p(1, -1, -1), p(1, -1, 1), p(-1, -1, 1), paint);
 }
 
 void MeshBuilder::Prism(const std::vector<Vec2>& profile, float halfWidth, Vec4 paint, float topInset) {
@@ -76,7 +76,7 @@ void MeshBuilder::Prism(const std::vector<Vec2>& profile, float halfWidth, Vec4 
   }
 }
 
-void MeshBuilder::Cylinder(Vec3 center, Vec3 axis, float radius, float length, int segments, Vec4 paint) {
+void MeshBuilder::Cylinder(Vec3 center, Vec3 axis, float radius, float length, int segments, Vec4 paint, bool caps) {
   axis = glm::normalize(axis);
   Vec3 u = glm::normalize(glm::cross(axis, std::abs(axis.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0)));
   Vec3 v = glm::cross(axis, u);
@@ -87,6 +87,7 @@ void MeshBuilder::Cylinder(Vec3 center, Vec3 axis, float radius, float length, i
     float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / static_cast<float>(segments);
     Vec3 r0 = (u * std::cos(a0) + v * std::sin(a0)) * radius, r1 = (u * std::cos(a1) + v * std::sin(a1)) * radius;
     Quad(center - half + r0, center - half + r1, center + half + r1, center + half + r0, paint);
+    if (!caps) continue;
     capA.push_back(center + half + r0);
     capB.insert(capB.begin(), center - half + r0);
   }
@@ -108,7 +109,7 @@ void MeshBuilder::Cone(Vec3 base, float radius, float height, int segments, Vec4
   Polygon(bottom, paint);
 }
 
-void MeshBuilder::Ball(Vec3 center, Vec3 radii, Vec4 paint) {
+void MeshBuilder::Ball(Vec3 center, Vec3 radii, Vec4 paint, const std::function<bool(Vec3)>& hidden) {
   // An octahedron with every face split in four, pushed out onto the ellipsoid.
   const Vec3 axes[6] = {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}, {0, 1, 0}, {0, -1, 0}};
   auto onBall = [&](Vec3 d) { return center + glm::normalize(d) * radii; };
@@ -118,10 +119,19 @@ void MeshBuilder::Ball(Vec3 center, Vec3 radii, Vec4 paint) {
       if (cap == 5) std::swap(a, b);
       Vec3 ab = a + b, bc = b + c, ca = c + a;
       for (auto [p, q, r] :
-           {std::tuple{a, ab, ca}, std::tuple{ab, b, bc}, std::tuple{ca, bc, c}, std::tuple{ab, bc, ca}})
-        Polygon({onBall(p), onBall(r), onBall(q)}, paint);
+           {std::tuple{a, ab, ca}, std::tuple{ab, b, bc}, std::tuple{ca, bc, c}, std::tuple{ab, bc, ca}}) {
+        const Vec3 corners[3] = {onBall(p), onBall(r), onBall(q)};
+        if (hidden && hidden(corners[0]) && hidden(corners[1]) && hidden(corners[2])) continue;
+        Polygon(corners, 3, paint, false, Vec3(0));
+      }
     }
   }
+}
+
+bool MeshBuilder::InsideBall(Vec3 p, Vec3 center, Vec3 radii) {
+  // The faces of an octahedron split once come no nearer the middle than sqrt(2/3) of its radius.
+  const Vec3 d = (p - center) / (radii * 0.8164f);
+  return glm::dot(d, d) < 1;
 }
 
 void MeshBuilder::SoftDisc(Vec3 center, Vec2 radii, float centerOpacity, int segments, Vec4 paint) {
@@ -161,6 +171,24 @@ void MeshBuilder::SoftRing(Vec3 center, Vec2 inner, Vec2 outer, int segments, Ve
       Triangle(a, a + 1, b + 1);
     }
   }
+}
+
+void MeshBuilder::Append(const engine::MeshData& piece, Vec3 offset, Vec3 scale) {
+  const auto first = static_cast<uint32_t>(_mesh.vertices.size());
+  // A face's normal under a stretch turns by the inverse of the stretch; an even scale keeps it.
+  const bool even = scale.x == scale.y && scale.y == scale.z;
+  for (engine::MeshVertex v : piece.vertices) {
+    v.position = v.position * scale + offset;
+    v.uv = {v.position.x, v.position.z};
+    if (!even) v.normal = glm::normalize(v.normal / scale);
+    _mesh.vertices.push_back(v);
+  }
+  for (uint32_t index : piece.indices) _mesh.indices.push_back(first + index);
+}
+
+void MeshBuilder::Reserve(size_t vertices, size_t triangles) {
+  _mesh.vertices.reserve(_mesh.vertices.size() + vertices);
+  _mesh.indices.reserve(_mesh.indices.size() + triangles * 3);
 }
 
 void MeshBuilder::NormalizeTo(Vec3 size) {

@@ -297,7 +297,11 @@ std::shared_ptr<const engine::ObjectTemplate> MakeStageTemplate(StageDescription
   auto recipe = std::make_shared<engine::ObjectTemplate>();
   recipe->name = description.name;
   auto shared = std::make_shared<const StageDescription>(std::move(description));
-  recipe->build = [shared](World& world) -> SceneObject& {
+  // The home screen's lot and the level's stage are the same template built twice, both standing
+  // for a moment: while one stands the other takes its surroundings mesh, the largest piece of a
+  // stage to build, to keep and to upload.
+  auto surroundings = std::make_shared<std::weak_ptr<const engine::MeshData>>();
+  recipe->build = [shared, surroundings](World& world) -> SceneObject& {
     const StageDescription& d = *shared;
     RegisterGameLayers();
     auto& root = world.CreateObject("Stage " + d.name);
@@ -324,7 +328,9 @@ std::shared_ptr<const engine::ObjectTemplate> MakeStageTemplate(StageDescription
     std::vector<const engine::SmoothPath*> paths;
     for (size_t i = 0; i < d.roads.size(); ++i)
       paths.push_back(&BuildRoad(world, root, d.roads[i], static_cast<int>(i), carObjects));
-    CustomPart(world, root, "Surroundings", LotSurroundingsMesh(d, paths, look), Vec3(0), Vec3(1), {1, 1, 1, 1});
+    std::shared_ptr<const engine::MeshData> around = surroundings->lock();
+    if (!around) *surroundings = around = LotSurroundingsMesh(d, paths, look);
+    CustomPart(world, root, "Surroundings", std::move(around), Vec3(0), Vec3(1), {1, 1, 1, 1});
     for (const ParkedCarDescription& p : d.parked) {
       CarCore& core = BuildCar(world, root, p.car);
       ParkingSpace& space = *spaces[static_cast<size_t>(p.spaceIndex)];

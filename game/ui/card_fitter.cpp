@@ -12,6 +12,13 @@ float CardFitter::FitScale(engine::Vec2 cardSize, engine::Vec2 room, float margi
   return std::max(scale, 0.05f);
 }
 
+void CardFitter::Update() {
+  const Window now{engine::Screen::Width(), engine::Screen::Height(), engine::Screen::SafeArea()};
+  if (_fitFor == now) return;
+  _fitFor = now;
+  Refresh();
+}
+
 void CardFitter::Refresh() {
   auto* frame = engine::LayoutRect::Of(GetSceneObject());
   if (!frame || !card) return;

@@ -6,7 +6,10 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/screen.h"
 #include "engine/ui/layout_rect.h"
+
+#include <optional>
 
 namespace Wirra::Game {
 
@@ -20,10 +23,20 @@ class CardFitter : public engine::Component {
   static float FitScale(engine::Vec2 cardSize, engine::Vec2 room, float margin);
 
  protected:
-  void Update() override { Refresh(); }
+  void OnEnable() override { _fitFor.reset(); }
+  void Update() override;
 
  private:
   void Refresh();
+
+  // The window the card was last fitted to: laying the card out is a walk up its parents, too
+  // dear for every frame of every dialog, and only a new window shape changes the answer.
+  struct Window {
+    int width, height;
+    engine::Rect safeArea;
+    bool operator==(const Window&) const = default;
+  };
+  std::optional<Window> _fitFor;
 };
 
 }  // namespace Wirra::Game

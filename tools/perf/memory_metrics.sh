@@ -9,7 +9,11 @@
 # the top left, 1 s apart, e.g. a car and a space so a drive, its outline and its particles are
 # drawn). Each is sampled 6 s after its start (the level 4 s after its last tap): VmRSS, and of it
 # the anonymous part (heap, the driver's compiled shaders) and the file-backed part (libraries).
-# Prints each and the game's figures above the bare window. Needs xdotool for the taps.
+# Prints each and the game's figures above the bare window, then where the resident memory is
+# (from /proc/PID/smaps): the LLVM library's pages (the software driver's shader compiler, paged
+# in as it compiles), the driver's own library, the brk heap and other anonymous read-write maps
+# (malloc: the driver's and the game's alike; heaptrack tells them apart), anonymous executable
+# maps (compiled shaders) and the other files. Needs xdotool for the taps.
 set -euo pipefail
 game=${1:?usage: $0 velmora bare_window [level [x,y ...]]}
 bare=${2:?usage: $0 velmora bare_window [level [x,y ...]]}
@@ -29,6 +33,21 @@ trap cleanup EXIT
 sample() {
   awk '/^VmRSS:/ { r = $2 } /^RssAnon:/ { a = $2 } /^RssFile:/ { f = $2 }
        END { printf "%.1f %.1f %.1f\n", r / 1024, a / 1024, f / 1024 }' "/proc/$pid/status"
+}
+# Prints "llvm driver heap anon jit files" in MB of the running process.
+breakdown() {
+  awk '/^[0-9a-f]+-[0-9a-f]+ / { perms = $2; name = $6; next }
+       /^Rss:/ {
+         if (name ~ /libLLVM/) k = "llvm"
+         else if (name ~ /(swrast|gallium|_dri)[^\/]*\.so/) k = "driver"
+         else if (name == "[heap]") k = "heap"
+         else if (name == "" && perms ~ /x/) k = "jit"
+         else if (name == "" || name ~ /^\[/) k = "anon"
+         else k = "files"
+         kb[k] += $2
+       }
+       END { printf "%.1f %.1f %.1f %.1f %.1f %.1f\n", kb["llvm"] / 1024, kb["driver"] / 1024, kb["heap"] / 1024,
+                    kb["anon"] / 1024, kb["jit"] / 1024, kb["files"] / 1024 }' "/proc/$pid/smaps"
 }
 # start NAME BINARY [LEVEL]: runs BINARY with a fresh HOME (and a save at LEVEL).
 start() {
@@ -56,11 +75,13 @@ tap() {  # tap X Y
 start bare "$bare"
 sleep 6
 read -r bare_rss bare_anon bare_file < <(sample)
+read -r -a bare_parts < <(breakdown)
 stop
 
 start home "$game"
 sleep 6
 read -r home_rss home_anon home_file < <(sample)
+read -r -a home_parts < <(breakdown)
 stop
 
 start level "$game" "$level"
@@ -73,6 +94,7 @@ for c in "$@"; do
 done
 sleep 3
 read -r level_rss level_anon level_file < <(sample)
+read -r -a level_parts < <(breakdown)
 stop
 
 above() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f", a - b }'; }
@@ -82,3 +104,10 @@ printf '%-22s %8s %8s %8s   above bare: %s MB\n' "game, home" "$home_rss" "$home
   "$(above "$home_rss" "$bare_rss")"
 printf '%-22s %8s %8s %8s   above bare: %s MB\n' "game, level $level" "$level_rss" "$level_anon" "$level_file" \
   "$(above "$level_rss" "$bare_rss")"
+echo
+printf '%-22s %8s %8s %8s %8s %8s %8s\n' "resident MB in" "libLLVM" "driver" "[heap]" "anon rw" "anon x" "files"
+for row in bare home level; do
+  declare -n parts="${row}_parts"
+  case $row in bare) label="bare window" ;; home) label="game, home" ;; level) label="game, level $level" ;; esac
+  printf '%-22s %8s %8s %8s %8s %8s %8s\n' "$label" "${parts[@]}"
+done

@@ -22,7 +22,7 @@ AudioClipPtr Clip(const char* name, int samples, float level = 0.5f) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = name;
   clip->sampleRate = 22050;
-  clip->samples.assign(static_cast<size_t>(samples), level);
+  clip->samples.assign(static_cast<size_t>(samples), AudioClip::FromLevel(level));
   return clip;
 }
 

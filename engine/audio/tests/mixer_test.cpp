@@ -18,7 +18,7 @@ AudioClipPtr Clip(int samples, int rate, float level = 0.5f) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = "test";
   clip->sampleRate = rate;
-  clip->samples.assign(static_cast<size_t>(samples), level);
+  clip->samples.assign(static_cast<size_t>(samples), AudioClip::FromLevel(level));
   return clip;
 }
 

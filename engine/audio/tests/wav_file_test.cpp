@@ -34,7 +34,7 @@ TEST(WavFileTest, WhatIsWrittenReadsBack) {
   EXPECT_EQ(clip.sampleRate, 22050);
   ASSERT_EQ(clip.samples.size(), 5u);
   const float expected[] = {0.0f, 0.25f, -0.5f, 1.0f, -1.0f};
-  for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(clip.samples[i], expected[i], 1.0 / 32000) << i;
+  for (size_t i = 0; i < 5; ++i) EXPECT_NEAR(AudioClip::Level(clip.samples[i]), expected[i], 1.0 / 32000) << i;
   // A stereo file folds to its mean.
   auto stereo = bytes;
   PutU16(stereo, 22, 2);

@@ -123,6 +123,16 @@ TEST_F(SaveStoreTest, FilesAreCachedSeparatelyAndRelativePathsLiveInTheDataFolde
   EXPECT_TRUE(std::filesystem::exists(_dir / "Profiles/Second.json"));
   EXPECT_EQ(SaveStore::Load("coins", 0, defaults), 1);
   EXPECT_EQ(SaveStore::Load("coins", 0, profile), 2);
+
+  // Another data folder: the same relative path is another file.
+  TempDir other;
+  SetDataFolder(other.Path());
+  EXPECT_EQ(SaveStore::ResolvePath(defaults), other / "SaveFile.json");
+  SaveStore::Save("coins", 3, defaults);
+  SaveStore::StoreCachedFile(defaults);
+  EXPECT_TRUE(std::filesystem::exists(other / "SaveFile.json"));
+  SetDataFolder(_dir.Path());
+  EXPECT_EQ(SaveStore::Load("coins", 0, defaults), 1);
 }
 
 TEST(SaveSettings, ReadsFromAuthoredData) {

@@ -1,11 +1,17 @@
 // The look of the lot and its cars: roof numbers and bay numbers read (contrast of at least
 // 4.5:1), a car's home state shows in brightness as well as hue, the car colours stay apart for
-// colour-blind players, and the custom mesh pieces face outwards so culling keeps them.
+// colour-blind players, the custom mesh pieces face outwards so culling keeps them, and pieces
+// copied from one built once come out as if built where they stand.
+#include "engine/core/world.h"
+#include "engine/fx/mesh_renderer.h"
 #include "game/kit/color_contrast.h"
 #include "game/puzzle/car_materials.h"
 #include "game/puzzle/car_model.h"
+#include "game/puzzle/lot_dressing.h"
 #include "game/puzzle/lot_look.h"
 #include "game/puzzle/mesh_builder.h"
+#include "game/puzzle/stage_builder.h"
+#include "game/puzzle/stage_description.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +20,7 @@
 #include <string>
 
 using namespace Velmora;
+using engine::Vec2;
 using engine::Vec3;
 using engine::Vec4;
 
@@ -152,6 +159,103 @@ TEST(LookTest, EveryBodyStyleGivesACarWithItsLengthAndARoofForThePlate) {
     EXPECT_EQ(&Velmora::Main::CarModelFor(look, length), &model) << "built once per length";
   }
   EXPECT_NE(look.BodyFor(1.5f).name, look.BodyFor(2.4f).name) << "short and long cars differ in style";
+}
+
+void ExpectSameMesh(const engine::MeshData& got, const engine::MeshData& want, const std::string& what) {
+  ASSERT_EQ(got.vertices.size(), want.vertices.size()) << what;
+  ASSERT_EQ(got.indices, want.indices) << what;
+  for (size_t i = 0; i < got.vertices.size(); ++i) {
+    const engine::MeshVertex &g = got.vertices[i], &w = want.vertices[i];
+    ASSERT_LT(glm::distance(g.position, w.position), 1e-4f) << what << ", vertex " << i;
+    ASSERT_LT(glm::distance(g.normal, w.normal), 1e-4f) << what << ", normal " << i;
+    ASSERT_EQ(g.uv, Vec2(g.position.x, g.position.z)) << what << ", vertex " << i;
+    ASSERT_EQ(g.paint, w.paint) << what << ", vertex " << i;
+    ASSERT_EQ(g.opacity, w.opacity) << what << ", vertex " << i;
+  }
+}
+
+TEST(LookTest, PiecesCopiedFromOneBuiltOnceMatchPiecesBuiltWhereTheyStand) {
+  using Velmora::Main::MeshBuilder;
+  const Vec4 paint = MeshBuilder::Paint({0.2f, 0.6f, 0.3f, 1});
+  MeshBuilder unit;
+  unit.Ball(Vec3(0), Vec3(1), paint);
+  // Stretched unevenly, the faces turn: the copy's normals must turn with them.
+  for (Vec3 radii : {Vec3(0.4f), Vec3(0.3f, 0.22f, 0.3f), Vec3(2, 0.5f, 1)}) {
+    MeshBuilder copied, built;
+    copied.Append(unit.Mesh(), {1, 2, -3}, radii);
+    built.Ball({1, 2, -3}, radii, paint);
+    ExpectSameMesh(copied.Mesh(), built.Mesh(), "ball " + std::to_string(radii.x) + "," + std::to_string(radii.y));
+  }
+
+  // A whole lot's planting, both ways.
+  const Velmora::LotLook look = Velmora::LotLook::Load();
+  const auto stage = Velmora::Main::StageDescription::Load(engine::AssetsFolder() / "levels" / "level_09.json");
+  Velmora::Main::SetLotPlantedPieceByPiece(true);
+  const auto anew = Velmora::Main::LotSurroundingsMesh(stage, {}, look);
+  Velmora::Main::SetLotPlantedPieceByPiece(false);
+  const auto copied = Velmora::Main::LotSurroundingsMesh(stage, {}, look);
+  EXPECT_GT(copied->indices.size(), 3000u) << "trees and bushes round the lot";
+  ExpectSameMesh(*copied, *anew, "the lot's surroundings");
+}
+
+TEST(LookTest, ABallsInsideTestStaysWithinItsFlatFaces) {
+  // Faces buried in a ball are left out by this test: a point it calls inside must be behind the
+  // ball's drawn faces, or leaving them out would open a hole.
+  using Velmora::Main::MeshBuilder;
+  const Vec3 center(0.5f, 1, -2), radii(0.3f, 0.22f, 0.45f);
+  MeshBuilder ball;
+  ball.Ball(center, radii, MeshBuilder::kMaterial);
+  const engine::MeshData& mesh = ball.Mesh();
+  int nearlyInside = 0;
+  for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+    const Vec3 a = mesh.vertices[mesh.indices[i]].position, b = mesh.vertices[mesh.indices[i + 1]].position,
+               c = mesh.vertices[mesh.indices[i + 2]].position;
+    const Vec3 middle = (a + b + c) / 3.0f;
+    for (Vec3 p : {a, b, c, (a + b) / 2.0f, (b + c) / 2.0f, (c + a) / 2.0f, middle})
+      EXPECT_FALSE(MeshBuilder::InsideBall(p, center, radii)) << "face " << i / 3;
+    // And it is not needlessly timid: a little way in from the nearest faces counts as inside.
+    if (MeshBuilder::InsideBall(center + (middle - center) * 0.97f, center, radii)) ++nearlyInside;
+  }
+  EXPECT_GT(nearlyInside, 0);
+}
+
+TEST(LookTest, ObstaclesOfOneKindAndSizeShareAMesh) {
+  using Velmora::Main::ObstacleMesh;
+  Velmora::LotLook look = Velmora::LotLook::Load();
+  auto planter = ObstacleMesh("planter", {0.8f, 0.5f, 2}, look);
+  EXPECT_EQ(ObstacleMesh("planter", {0.8f, 0.5f, 2}, look), planter);
+  EXPECT_NE(ObstacleMesh("planter", {0.8f, 0.5f, 3}, look), planter) << "another size";
+  EXPECT_NE(ObstacleMesh("block", {0.8f, 0.5f, 2}, look), planter) << "another kind";
+  look.lot.hedge = {1, 0, 1, 1};
+  auto repainted = ObstacleMesh("planter", {0.8f, 0.5f, 2}, look);
+  EXPECT_NE(repainted, planter) << "another colour";
+  bool hedgePainted = false;
+  for (const engine::MeshVertex& v : repainted->vertices) hedgePainted = hedgePainted || v.paint == look.lot.hedge;
+  EXPECT_TRUE(hedgePainted);
+}
+
+TEST(LookTest, ALotStandingTwiceSharesItsSurroundings) {
+  const auto stage = Velmora::Main::MakeStageTemplate(
+      Velmora::Main::StageDescription::Load(engine::AssetsFolder() / "levels" / "level_02.json"));
+  auto surroundings = [](engine::SceneObject& lot) -> std::shared_ptr<const engine::MeshData> {
+    for (auto* renderer : lot.GetComponentsInChildren<engine::MeshRenderer>(true))
+      if (renderer->GetSceneObject().Name() == "Surroundings") return renderer->customMesh;
+    return nullptr;
+  };
+  std::weak_ptr<const engine::MeshData> shared;
+  std::vector<uint32_t> indices;
+  {
+    engine::World world;
+    const auto mesh = surroundings(world.Instantiate(*stage));
+    ASSERT_TRUE(mesh);
+    EXPECT_GT(mesh->indices.size(), 3000u);
+    EXPECT_EQ(surroundings(world.Instantiate(*stage)), mesh) << "built once while the first stands";
+    shared = mesh;
+    indices = mesh->indices;
+  }
+  EXPECT_TRUE(shared.expired()) << "kept by nothing once both are gone";
+  engine::World world;
+  EXPECT_EQ(surroundings(world.Instantiate(*stage))->indices, indices) << "built again, the same";
 }
 
 }  // namespace

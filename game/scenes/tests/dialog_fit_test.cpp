@@ -43,4 +43,22 @@ TEST_F(DialogFitTest, EveryCardFitsEveryWindowShape) {
   engine::Screen::SetSize(1080, 1920);
 }
 
+TEST_F(DialogFitTest, ACardRefitsWhenTheWindowChangesShapeWhileItIsUp) {
+  engine::Screen::SetSize(540, 960);
+  Launch();
+  runner->RunFrames(2);
+  auto* fit = CompleteScreen().GetSceneObject().FindChild("Fit");
+  ASSERT_NE(fit, nullptr);
+  auto* fitter = fit->GetComponent<Wirra::Game::CardFitter>();
+  ASSERT_NE(fitter, nullptr);
+  const float tall = fitter->GetTransform().LocalScale().x;
+  engine::Screen::SetSize(1280, 720);
+  runner->RunFrames(1);
+  EXPECT_LT(fitter->GetTransform().LocalScale().x, tall) << "shrunk for the landscape window";
+  engine::Screen::SetSize(540, 960);
+  runner->RunFrames(1);
+  EXPECT_EQ(fitter->GetTransform().LocalScale().x, tall) << "and back";
+  engine::Screen::SetSize(1080, 1920);
+}
+
 }  // namespace
