@@ -13,7 +13,8 @@ float CardFitter::FitScale(engine::Vec2 cardSize, engine::Vec2 room, float margi
 }
 
 void CardFitter::Update() {
-  const Window now{engine::Screen::Width(), engine::Screen::Height(), engine::Screen::SafeArea()};
+  const Window now{engine::Screen::Width(), engine::Screen::Height(), engine::Screen::SafeArea(),
+                   card ? card->SizeDelta() : engine::Vec2(0)};
   if (_fitFor == now) return;
   _fitFor = now;
   Refresh();

@@ -29,11 +29,13 @@ class CardFitter : public engine::Component {
  private:
   void Refresh();
 
-  // The window the card was last fitted to: laying the card out is a walk up its parents, too
-  // dear for every frame of every dialog, and only a new window shape changes the answer.
+  // The window and card size the card was last fitted to: laying the card out is a walk up its
+  // parents, too dear for every frame of every dialog, and only a new window shape or a card
+  // resized for what it shows changes the answer.
   struct Window {
     int width, height;
     engine::Rect safeArea;
+    engine::Vec2 cardSize;
     bool operator==(const Window&) const = default;
   };
   std::optional<Window> _fitFor;

@@ -52,12 +52,40 @@ TEST_F(DialogFitTest, ACardRefitsWhenTheWindowChangesShapeWhileItIsUp) {
   auto* fitter = fit->GetComponent<Wirra::Game::CardFitter>();
   ASSERT_NE(fitter, nullptr);
   const float tall = fitter->GetTransform().LocalScale().x;
-  engine::Screen::SetSize(1280, 720);
+  engine::Screen::SetSize(1600, 600);
   runner->RunFrames(1);
   EXPECT_LT(fitter->GetTransform().LocalScale().x, tall) << "shrunk for the landscape window";
   engine::Screen::SetSize(540, 960);
   runner->RunFrames(1);
   EXPECT_EQ(fitter->GetTransform().LocalScale().x, tall) << "and back";
+  engine::Screen::SetSize(1080, 1920);
+}
+
+// The complete card changes its height with the form it shows; the fit follows the card.
+TEST_F(DialogFitTest, TheCompleteCardIsRefittedWhenItsFormChangesItsHeight) {
+  engine::Screen::SetSize(1280, 720);
+  Launch();
+  runner->RunFrames(2);
+  Wirra::Game::CompleteCanvas& complete = CompleteScreen();
+  auto* fitter = complete.GetSceneObject().FindChild("Fit")->GetComponent<Wirra::Game::CardFitter>();
+  auto fitsAndScale = [&] {
+    runner->RunFrames(20);
+    for (const Vec3& corner : fitter->card->GetWorldCorners())
+      EXPECT_TRUE(corner.y >= -0.5f && corner.y <= 720.5f) << "card corner at y " << corner.y;
+    return fitter->GetTransform().LocalScale().x;
+  };
+  Wirra::Game::PresentProgress progress(5, 1);
+  progress.SetValue(2);
+  engine::CancellationSource tall;
+  engine::Task<> present =
+      complete.ShowAsync(20, 3, progress, Wirra::Game::PresentCanvas::PresentData("gift", 3), tall.Token());
+  float withBar = fitsAndScale();
+  tall.Cancel();
+  engine::CancellationSource plain;
+  engine::Task<> shown = complete.ShowAsync(20, 3, plain.Token());
+  EXPECT_GT(fitsAndScale(), withBar) << "the shorter card needs less shrinking";
+  plain.Cancel();
+  runner->RunFrames(1);
   engine::Screen::SetSize(1080, 1920);
 }
 
