@@ -190,8 +190,12 @@ engine::WindowApp* AppFor(benchmark::State& state, BenchScene scene) {
     return nullptr;
   }
   bool keep = state.range(1) != 0;
+  bool changedOnly = state.range(2) != 0;
   app->GetRenderer().SetKeepStillLayer(keep);
-  state.SetLabel(std::string(multisample ? "4x MSAA" : "no MSAA") + (keep ? ", kept layer" : ", all drawn"));
+  app->GetRenderer().SetRedrawChangedOnly(changedOnly);
+  state.SetLabel(std::string(multisample ? "4x MSAA" : "no MSAA") + (keep          ? ", kept layer"
+                                                                     : changedOnly ? ", changes redrawn"
+                                                                                   : ", all drawn"));
   return app;
 }
 
@@ -220,6 +224,8 @@ class FrameTimes {
 void ReportFrame(benchmark::State& state, engine::WindowApp& app, double cpuSecondsUsed) {
   const auto& stats = app.GetRenderer().LastStats();
   state.counters["keptMeshes"] = stats.keptMeshes;
+  state.counters["redrawnShare"] =
+      static_cast<double>(stats.redrawnPixels) / std::max(1, app.DrawableWidth() * app.DrawableHeight());
   state.counters["draws"] = stats.drawCalls;
   state.counters["meshes"] = stats.meshes;
   state.counters["particles"] = stats.particles;
@@ -344,16 +350,18 @@ void BM_FirstOutlinedFrame(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "warm-up" : "no warm-up");
 }
 
-// Grouped by window so each is opened once. Arguments: multisampling, kept layer.
-BENCHMARK(BM_RenderBusyLot)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RenderBusyLotDriving)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameBusyLot)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameBusyLotDriving)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RenderBusyLot)->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameBusyLot)->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameGameMain)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_IdleFrameGameMain)->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameGameMain)->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Grouped by window so each is opened once. Arguments: multisampling, kept layer, redrawing
+// only what changed (1, as the game runs) against drawing every frame whole (0).
+#define VELMORA_RENDER_MODES ->Args({0, 0, 0})->Args({0, 0, 1})->Args({0, 1, 0})
+BENCHMARK(BM_RenderBusyLot) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderBusyLotDriving) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameBusyLot) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameBusyLotDriving) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderBusyLot)->Args({1, 0, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameBusyLot)->Args({1, 0, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameGameMain)->Args({0, 0, 0})->Args({0, 0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_IdleFrameGameMain)->Args({0, 0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameGameMain)->Args({1, 0, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FirstOutlinedFrame)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

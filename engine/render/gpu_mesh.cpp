@@ -7,6 +7,11 @@
 namespace engine {
 
 GpuMesh::GpuMesh(const MeshData& data) : _indexCount(static_cast<GLsizei>(data.indices.size())) {
+  if (!data.vertices.empty()) _min = _max = data.vertices.front().position;
+  for (const MeshVertex& v : data.vertices) {
+    _min = glm::min(_min, v.position);
+    _max = glm::max(_max, v.position);
+  }
   glGenVertexArrays(1, &_vao);
   glGenBuffers(1, &_vbo);
   glGenBuffers(1, &_ibo);
@@ -43,7 +48,9 @@ GpuMesh::GpuMesh(GpuMesh&& other) noexcept
     : _vao(std::exchange(other._vao, 0)),
       _vbo(std::exchange(other._vbo, 0)),
       _ibo(std::exchange(other._ibo, 0)),
-      _indexCount(other._indexCount) {}
+      _indexCount(other._indexCount),
+      _min(other._min),
+      _max(other._max) {}
 
 GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
   if (this != &other) {
@@ -52,6 +59,8 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
     _vbo = std::exchange(other._vbo, 0);
     _ibo = std::exchange(other._ibo, 0);
     _indexCount = other._indexCount;
+    _min = other._min;
+    _max = other._max;
   }
   return *this;
 }

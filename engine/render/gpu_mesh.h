@@ -18,11 +18,15 @@ class GpuMesh {
   GpuMesh& operator=(const GpuMesh&) = delete;
 
   void Draw() const;
+  // The box round its vertices, in the mesh's own units.
+  Vec3 Min() const { return _min; }
+  Vec3 Max() const { return _max; }
 
  private:
   void Release();
   GLuint _vao = 0, _vbo = 0, _ibo = 0;
   GLsizei _indexCount = 0;
+  Vec3 _min{0}, _max{0};
 };
 
 // A vertex buffer rewritten every frame (particles, text, UI quads).

@@ -5,6 +5,7 @@
 #include "engine/fx/mesh_renderer.h"
 #include "engine/fx/particle_system.h"
 #include "engine/platform/json_asset.h"
+#include "engine/render/changed_area.h"
 #include "engine/render/shaders.h"
 
 #include <stb_image.h>
@@ -223,8 +224,21 @@ void Renderer::DrawPrepared() {
     WarmUp();
     _stream->Upload(_frame.vertices);
   }
+  bool kept = !KeepsStillLayer() && samples == 0 && RedrawsChangedOnly() &&
+              DrawChangedIntoKeptPicture(static_cast<GLuint>(target));
+  if (!kept) {
+    _retainedValid = false;
+    _stats.redrawnPixels = static_cast<long long>(_frame.width) * _frame.height;
+    DrawFrame(static_cast<GLuint>(target), layered);
+  }
+  _drawn = _frame;
+  _drawnValid = true;
+  ++_framesDrawn;
+}
+
+void Renderer::DrawFrame(GLuint target, bool layered) {
   for (const FrameRecord::CameraPass& pass : _frame.cameras) {
-    if (!layered || !DrawMeshesOverKeptLayer(pass, static_cast<GLuint>(target))) {
+    if (!layered || !DrawMeshesOverKeptLayer(pass, target)) {
       ClearPass(pass);
       DrawMeshes(pass);
     }
@@ -236,9 +250,46 @@ void Renderer::DrawPrepared() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
   DrawUi();
-  _drawn = _frame;
-  _drawnValid = true;
-  ++_framesDrawn;
+}
+
+bool Renderer::DrawChangedIntoKeptPicture(GLuint target) {
+  const int w = _frame.width, h = _frame.height;
+  if (!_retained) _retained = std::make_unique<LayerTarget>();
+  bool holds = _retainedValid && _drawnValid && _retained->Holds(w, h);
+  if (!_retained->Bind(w, h)) {
+    _retainedRefused = true;
+    _retained.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    Logger::Message("the driver cannot keep the last picture; every frame is drawn whole");
+    return false;
+  }
+  ChangedArea area{true, {0, 0, w, h}};
+  if (holds)
+    area = FindChangedArea(_drawn, _frame, [this](int key, Vec3& min, Vec3& max) {
+      auto it = _meshes.find(key);
+      if (it == _meshes.end()) return false;
+      min = it->second.Min();
+      max = it->second.Max();
+      return true;
+    });
+  if (!area.rect.Empty()) {
+    if (!area.whole) {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(area.rect.x0, area.rect.y0, area.rect.x1 - area.rect.x0, area.rect.y1 - area.rect.y0);
+    }
+    DrawFrame(_retained->Framebuffer(), false);
+    glDisable(GL_SCISSOR_TEST);
+  }
+  _stats.redrawnPixels = area.rect.Area();
+  if (!_retained->CopyColorTo(target)) {
+    _retainedRefused = true;
+    _retained.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    Logger::Message("the driver cannot copy the kept picture; every frame is drawn whole");
+    return false;
+  }
+  _retainedValid = true;
+  return true;
 }
 
 int Renderer::CustomMeshKey(const std::shared_ptr<const MeshData>& mesh) {

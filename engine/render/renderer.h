@@ -34,6 +34,8 @@ struct RenderStats {
   // the layer itself had to be drawn anew.
   int keptMeshes = 0;
   bool keptLayerRedrawn = false;
+  // Of the frame drawn last: pixels drawn anew (the whole drawable, or what changed).
+  long long redrawnPixels = 0;
 };
 
 class Renderer {
@@ -59,6 +61,13 @@ class Renderer {
   void SetKeepStillLayer(bool on);
   bool KeepsStillLayer() const { return _keepStillLayer && !_layerRefused; }
 
+  // Each frame is drawn into a buffer the renderer keeps and copied out; a frame after the first
+  // redraws only the rectangle where it differs from the one before (see ChangedArea). On unless
+  // switched off (then every frame is drawn whole, straight into the bound framebuffer), and
+  // never with the kept layer or into a multisampled framebuffer.
+  void SetRedrawChangedOnly(bool on) { _redrawChangedOnly = on; }
+  bool RedrawsChangedOnly() const { return _redrawChangedOnly && !_retainedRefused; }
+
   // The second frame drawn compiles the driver's code for every drawing state out of sight (see
   // DrawPrepared). On unless switched off before that frame, for comparison.
   void SetWarmUp(bool on) { _warmUp = on; }
@@ -77,6 +86,11 @@ class Renderer {
   // Drawing, from _frame.
   enum class MeshSet { All, Kept, Live };
   void ClearPass(const FrameRecord::CameraPass& pass);
+  // Every camera pass and the UI, into the bound framebuffer `target`.
+  void DrawFrame(GLuint target, bool layered);
+  // Redraws what changed into the kept picture and copies it into `target`; false (and the
+  // picture forgotten) when the driver refused the buffer or the copy.
+  bool DrawChangedIntoKeptPicture(GLuint target);
   // Draws the pass's meshes from the kept layer and the live ones over them; false (nothing
   // drawn) when no mesh is kept or the layer cannot be used.
   bool DrawMeshesOverKeptLayer(const FrameRecord::CameraPass& pass, GLuint target);
@@ -118,6 +132,10 @@ class Renderer {
   bool _layerRefused = false;  // by the driver, once: then never tried again
   SettledMeshes _settled;
   std::unique_ptr<LayerTarget> _layer;
+  bool _redrawChangedOnly = true;
+  bool _retainedRefused = false;  // by the driver, once
+  bool _retainedValid = false;    // the kept picture shows _drawn
+  std::unique_ptr<LayerTarget> _retained;
   uint64_t _framesDrawn = 0;
 };
 
