@@ -156,6 +156,12 @@ void CompareMeshes(const FrameRecord& before, const FrameRecord::CameraPass& a, 
 
 }  // namespace
 
+PixelRect ScreenRectOf(const Mat4& toClip, Vec3 min, Vec3 max, int width, int height) {
+  Collector box(width, height);
+  box.Box(toClip, min, max);
+  return box.Result().rect;
+}
+
 ChangedArea FindChangedArea(const FrameRecord& before, const FrameRecord& now, const MeshExtent& extent) {
   Collector changed(now.width, now.height);
   if (before.width != now.width || before.height != now.height || before.cameras.size() != now.cameras.size())

@@ -24,6 +24,9 @@ struct PixelRect {
   bool Empty() const { return x1 <= x0 || y1 <= y0; }
   long long Area() const { return Empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
   void Add(const PixelRect& other);
+  bool Overlaps(const PixelRect& o) const {
+    return !Empty() && !o.Empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+  }
   bool operator==(const PixelRect&) const = default;
 };
 
@@ -35,6 +38,10 @@ struct ChangedArea {
 // A mesh's extent in its own units, by mesh key; false when the mesh is no longer known (a
 // custom mesh let go), and then the whole screen counts as changed.
 using MeshExtent = std::function<bool(int meshKey, Vec3& min, Vec3& max)>;
+
+// Where a box in a space that `toClip` takes to clip space lands on a width x height screen,
+// with a pixel of margin; the whole screen when part of it lies at or behind the eye.
+PixelRect ScreenRectOf(const Mat4& toClip, Vec3 min, Vec3 max, int width, int height);
 
 // Where `now` can draw differently from `before`, clamped to the screen.
 ChangedArea FindChangedArea(const FrameRecord& before, const FrameRecord& now, const MeshExtent& extent);

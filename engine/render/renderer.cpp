@@ -5,7 +5,6 @@
 #include "engine/fx/mesh_renderer.h"
 #include "engine/fx/particle_system.h"
 #include "engine/platform/json_asset.h"
-#include "engine/render/changed_area.h"
 #include "engine/render/shaders.h"
 
 #include <stb_image.h>
@@ -276,9 +275,11 @@ bool Renderer::DrawChangedIntoKeptPicture(GLuint target) {
     if (!area.whole) {
       glEnable(GL_SCISSOR_TEST);
       glScissor(area.rect.x0, area.rect.y0, area.rect.x1 - area.rect.x0, area.rect.y1 - area.rect.y0);
+      _redrawOnly = area.rect;
     }
     DrawFrame(_retained->Framebuffer(), false);
     glDisable(GL_SCISSOR_TEST);
+    _redrawOnly.reset();
   }
   _stats.redrawnPixels = area.rect.Area();
   if (!_retained->CopyColorTo(target)) {
@@ -377,6 +378,13 @@ void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::Cam
   pass.outlineCount = _frame.outlines.size() - pass.firstOutline;
 }
 
+bool Renderer::OutsideRedrawnPart(const FrameRecord::CameraPass& pass, int meshKey, const Mat4& model) const {
+  if (!_redrawOnly) return false;
+  const GpuMesh& mesh = _meshes.at(meshKey);
+  PixelRect box = ScreenRectOf(pass.viewProjection * model, mesh.Min(), mesh.Max(), _frame.width, _frame.height);
+  return !box.Overlaps(*_redrawOnly);
+}
+
 void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -414,6 +422,7 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
   for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
     if (set != MeshSet::All && kept[i - pass.firstMesh] != (set == MeshSet::Kept)) continue;
     const FrameRecord::Mesh& mesh = _frame.meshes[i];
+    if (OutsideRedrawnPart(pass, mesh.meshKey, mesh.model)) continue;
     setStencil(mesh.stencil);
     _lit.Set("uModel", mesh.model);
     _lit.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(mesh.model)));
@@ -436,6 +445,7 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
     glDisable(GL_CULL_FACE);
     for (size_t i = pass.firstOutline; i < pass.firstOutline + pass.outlineCount; ++i) {
       const FrameRecord::Outline& outline = _frame.outlines[i];
+      if (OutsideRedrawnPart(pass, outline.meshKey, outline.model)) continue;
       _flat.Set("uModel", outline.model);
       _flat.Set("uColor", outline.color);
       _meshes.at(outline.meshKey).Draw();

@@ -11,6 +11,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
+#include "engine/render/changed_area.h"
 #include "engine/render/frame_record.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_mesh.h"
@@ -95,6 +96,7 @@ class Renderer {
   // drawn) when no mesh is kept or the layer cannot be used.
   bool DrawMeshesOverKeptLayer(const FrameRecord::CameraPass& pass, GLuint target);
   void DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set = MeshSet::All);
+  bool OutsideRedrawnPart(const FrameRecord::CameraPass& pass, int meshKey, const Mat4& model) const;
   void DrawSprites(const FrameRecord::Sprites& sprites, const Mat4& viewProjection, bool depthTest);
   void DrawUi();
   // Draws out of sight in every state the frames use (see DrawPrepared).
@@ -136,6 +138,9 @@ class Renderer {
   bool _retainedRefused = false;  // by the driver, once
   bool _retainedValid = false;    // the kept picture shows _drawn
   std::unique_ptr<LayerTarget> _retained;
+  // While a frame redraws only a part of the kept picture: that part. Meshes wholly outside it
+  // are not drawn at all, so the driver does not even transform their vertices.
+  std::optional<PixelRect> _redrawOnly;
   uint64_t _framesDrawn = 0;
 };
 
