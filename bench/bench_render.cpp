@@ -190,12 +190,16 @@ engine::WindowApp* AppFor(benchmark::State& state, BenchScene scene) {
     return nullptr;
   }
   bool keep = state.range(1) != 0;
-  bool changedOnly = state.range(2) != 0;
+  // 1: into the window's back buffer, which keeps the last frame here; 2: into a picture of the
+  // renderer's own, copied into the window (as on a driver whose window does not keep it).
+  int changedOnly = static_cast<int>(state.range(2));
   app->GetRenderer().SetKeepStillLayer(keep);
-  app->GetRenderer().SetRedrawChangedOnly(changedOnly);
-  state.SetLabel(std::string(multisample ? "4x MSAA" : "no MSAA") + (keep          ? ", kept layer"
-                                                                     : changedOnly ? ", changes redrawn"
-                                                                                   : ", all drawn"));
+  app->GetRenderer().SetRedrawChangedOnly(changedOnly != 0);
+  app->GetRenderer().SetTargetKeepsFrames(changedOnly == 1);
+  state.SetLabel(std::string(multisample ? "4x MSAA" : "no MSAA") + (keep               ? ", kept layer"
+                                                                     : changedOnly == 1 ? ", changes redrawn"
+                                                                     : changedOnly == 2 ? ", changes redrawn, copied"
+                                                                                        : ", all drawn"));
   return app;
 }
 
@@ -291,7 +295,9 @@ void RenderBusyLot(benchmark::State& state, bool drive) {
   for (auto _ : state) {
     times.Start();
     if (drive) car.SetLocalPosition(home + Vec3(1.5f * std::sin(0.05f * static_cast<float>(++frame)), 0, 0.6f));
-    renderer.Render(world, app->DrawableWidth(), app->DrawableHeight());
+    // Nothing else draws into the back buffer between these frames: it holds the one before.
+    renderer.Prepare(world, app->DrawableWidth(), app->DrawableHeight());
+    renderer.DrawPrepared(true);
     glFinish();
     times.Stop();
   }
@@ -351,8 +357,9 @@ void BM_FirstOutlinedFrame(benchmark::State& state) {
 }
 
 // Grouped by window so each is opened once. Arguments: multisampling, kept layer, redrawing
-// only what changed (1, as the game runs) against drawing every frame whole (0).
-#define VELMORA_RENDER_MODES ->Args({0, 0, 0})->Args({0, 0, 1})->Args({0, 1, 0})
+// only what changed (1, as the game runs on this driver; 2, through a copy) against drawing
+// every frame whole (0).
+#define VELMORA_RENDER_MODES ->Args({0, 0, 0})->Args({0, 0, 1})->Args({0, 0, 2})->Args({0, 1, 0})
 BENCHMARK(BM_RenderBusyLot) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RenderBusyLotDriving) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WholeFrameBusyLot) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -106,6 +106,8 @@ class WindowApp {
   // differ from what was applied last.
   void ApplyFrameSettings();
   void Present();
+  // Whether the back buffer still holds what was drawn into it after a swap (probed once).
+  bool BackBufferOutlivesSwap();
 
   WindowAppSettings _settings;
   World _world;
@@ -115,6 +117,8 @@ class WindowApp {
   void* _window = nullptr;     // SDL_Window*
   void* _glContext = nullptr;  // SDL_GLContext
   bool _multisampled = false;
+  bool _backBufferKept = false;  // by the swap: frames then redraw only what changed
+  bool _panelDrawnOver = false;  // the testers' panel drew over the last presented frame
   bool _quitRequested = false;
   bool _quitSent = false;
   bool _screenshotPending = false;

@@ -201,7 +201,7 @@ void Renderer::WarmUp() {
   std::swap(_frame, warm);
 }
 
-void Renderer::DrawPrepared() {
+void Renderer::DrawPrepared(bool targetHoldsLastFrame) {
   glViewport(0, 0, _frame.width, _frame.height);
   _stream->Upload(_frame.vertices);
   _stats.keptMeshes = 0;
@@ -223,9 +223,20 @@ void Renderer::DrawPrepared() {
     WarmUp();
     _stream->Upload(_frame.vertices);
   }
-  bool kept = !KeepsStillLayer() && samples == 0 && RedrawsChangedOnly() &&
-              DrawChangedIntoKeptPicture(static_cast<GLuint>(target));
-  if (!kept) {
+  bool changedOnly = !KeepsStillLayer() && samples == 0 && _redrawChangedOnly;
+  bool drawn = false;
+  if (changedOnly && _targetKeepsFrames) {
+    // The window's own buffer is the kept picture: no copy at all.
+    _retainedValid = false;
+    ChangedArea area = targetHoldsLastFrame && _drawnValid ? ChangedSinceDrawn()
+                                                           : ChangedArea{true, {0, 0, _frame.width, _frame.height}};
+    DrawChangedArea(area, static_cast<GLuint>(target));
+    _stats.redrawnPixels = area.rect.Area();
+    drawn = true;
+  } else if (changedOnly && !_retainedRefused) {
+    drawn = DrawChangedIntoKeptPicture(static_cast<GLuint>(target));
+  }
+  if (!drawn) {
     _retainedValid = false;
     _stats.redrawnPixels = static_cast<long long>(_frame.width) * _frame.height;
     DrawFrame(static_cast<GLuint>(target), layered);
@@ -262,25 +273,8 @@ bool Renderer::DrawChangedIntoKeptPicture(GLuint target) {
     Logger::Message("the driver cannot keep the last picture; every frame is drawn whole");
     return false;
   }
-  ChangedArea area{true, {0, 0, w, h}};
-  if (holds)
-    area = FindChangedArea(_drawn, _frame, [this](int key, Vec3& min, Vec3& max) {
-      auto it = _meshes.find(key);
-      if (it == _meshes.end()) return false;
-      min = it->second.Min();
-      max = it->second.Max();
-      return true;
-    });
-  if (!area.rect.Empty()) {
-    if (!area.whole) {
-      glEnable(GL_SCISSOR_TEST);
-      glScissor(area.rect.x0, area.rect.y0, area.rect.x1 - area.rect.x0, area.rect.y1 - area.rect.y0);
-      _redrawOnly = area.rect;
-    }
-    DrawFrame(_retained->Framebuffer(), false);
-    glDisable(GL_SCISSOR_TEST);
-    _redrawOnly.reset();
-  }
+  ChangedArea area = holds ? ChangedSinceDrawn() : ChangedArea{true, {0, 0, w, h}};
+  DrawChangedArea(area, _retained->Framebuffer());
   _stats.redrawnPixels = area.rect.Area();
   if (!_retained->CopyColorTo(target)) {
     _retainedRefused = true;
@@ -291,6 +285,28 @@ bool Renderer::DrawChangedIntoKeptPicture(GLuint target) {
   }
   _retainedValid = true;
   return true;
+}
+
+ChangedArea Renderer::ChangedSinceDrawn() const {
+  return FindChangedArea(_drawn, _frame, [this](int key, Vec3& min, Vec3& max) {
+    auto it = _meshes.find(key);
+    if (it == _meshes.end()) return false;
+    min = it->second.Min();
+    max = it->second.Max();
+    return true;
+  });
+}
+
+void Renderer::DrawChangedArea(const ChangedArea& area, GLuint target) {
+  if (area.rect.Empty()) return;
+  if (!area.whole) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.rect.x0, area.rect.y0, area.rect.x1 - area.rect.x0, area.rect.y1 - area.rect.y0);
+    _redrawOnly = area.rect;
+  }
+  DrawFrame(target, false);
+  glDisable(GL_SCISSOR_TEST);
+  _redrawOnly.reset();
 }
 
 int Renderer::CustomMeshKey(const std::shared_ptr<const MeshData>& mesh) {

@@ -50,8 +50,10 @@ class Renderer {
   // Gathers the frame for a drawable of width x height pixels. True when it differs from the
   // frame drawn last, when nothing has been drawn yet, or while particles are on screen.
   bool Prepare(World& world, int width, int height);
-  // Draws the prepared frame into the bound framebuffer.
-  void DrawPrepared();
+  // Draws the prepared frame into the bound framebuffer. `targetHoldsLastFrame`: the caller
+  // knows that framebuffer still shows the frame this renderer drew last (a window whose back
+  // buffer outlives the swap), so only what changed needs drawing, straight into it.
+  void DrawPrepared(bool targetHoldsLastFrame = false);
   // Prepare and DrawPrepared: always draws.
   void Render(World& world, int width, int height);
 
@@ -62,11 +64,16 @@ class Renderer {
   void SetKeepStillLayer(bool on);
   bool KeepsStillLayer() const { return _keepStillLayer && !_layerRefused; }
 
-  // Each frame is drawn into a buffer the renderer keeps and copied out; a frame after the first
-  // redraws only the rectangle where it differs from the one before (see ChangedArea). On unless
-  // switched off (then every frame is drawn whole, straight into the bound framebuffer), and
-  // never with the kept layer or into a multisampled framebuffer.
+  // A frame after the first redraws only the rectangle where it differs from the one before (see
+  // ChangedArea): straight into the bound framebuffer when the caller says it still holds the
+  // last frame, otherwise into a picture the renderer keeps and copies out. On unless switched
+  // off (then every frame is drawn whole, straight into the bound framebuffer), and never with
+  // the kept layer or into a multisampled framebuffer.
   void SetRedrawChangedOnly(bool on) { _redrawChangedOnly = on; }
+  // The caller's framebuffer keeps its picture from one frame to the next (a window whose back
+  // buffer outlives the swap): the renderer then needs no picture of its own, and a frame the
+  // caller cannot vouch for (see DrawPrepared) is drawn whole into it.
+  void SetTargetKeepsFrames(bool keeps) { _targetKeepsFrames = keeps; }
   bool RedrawsChangedOnly() const { return _redrawChangedOnly && !_retainedRefused; }
 
   // The second frame drawn compiles the driver's code for every drawing state out of sight (see
@@ -92,6 +99,9 @@ class Renderer {
   // Redraws what changed into the kept picture and copies it into `target`; false (and the
   // picture forgotten) when the driver refused the buffer or the copy.
   bool DrawChangedIntoKeptPicture(GLuint target);
+  // Draws the part of the frame inside `area` (all of it when whole) into the bound `target`.
+  void DrawChangedArea(const ChangedArea& area, GLuint target);
+  ChangedArea ChangedSinceDrawn() const;
   // Draws the pass's meshes from the kept layer and the live ones over them; false (nothing
   // drawn) when no mesh is kept or the layer cannot be used.
   bool DrawMeshesOverKeptLayer(const FrameRecord::CameraPass& pass, GLuint target);
@@ -135,6 +145,7 @@ class Renderer {
   SettledMeshes _settled;
   std::unique_ptr<LayerTarget> _layer;
   bool _redrawChangedOnly = true;
+  bool _targetKeepsFrames = false;
   bool _retainedRefused = false;  // by the driver, once
   bool _retainedValid = false;    // the kept picture shows _drawn
   std::unique_ptr<LayerTarget> _retained;

@@ -44,10 +44,13 @@ void Script(int i, FixedScene& scene) {
 
 class ChangedRedrawTest : public WindowTest {
  protected:
-  std::vector<Picture> Play(bool changedOnly) {
+  enum class Mode { Whole, ChangedInWindow, ChangedThroughCopy };
+  std::vector<Picture> Play(Mode mode) {
     WindowApp app(WindowAppSettings{"changed redraw test", 540, 960, false});
     app.Open();
-    app.GetRenderer().SetRedrawChangedOnly(changedOnly);
+    app.GetRenderer().SetRedrawChangedOnly(mode != Mode::Whole);
+    // The software rasteriser's window keeps its back buffer; the copy is the other drivers' way.
+    if (mode == Mode::ChangedThroughCopy) app.GetRenderer().SetTargetKeepsFrames(false);
     FixedScene scene(app.GetWorld());
     std::vector<Picture> pictures;
     for (int i = 0; i < kFrames; ++i) {
@@ -62,33 +65,36 @@ class ChangedRedrawTest : public WindowTest {
 };
 
 TEST_F(ChangedRedrawTest, GivesThePictureOfAWholeRedraw) {
-  std::vector<Picture> whole = Play(false);
-  std::vector<Picture> changed = Play(true);
-  ASSERT_EQ(whole.size(), changed.size());
-  const long long screen = 540LL * 960;
-  int partial = 0;
-  for (size_t n = 0; n < whole.size(); ++n) {
-    ASSERT_EQ(whole[n].frame, changed[n].frame);
-    EXPECT_EQ(whole[n].redrawnPixels, screen);
-    if (changed[n].redrawnPixels < screen / 4) ++partial;
-    const FramePixels &a = whole[n].pixels, &b = changed[n].pixels;
-    ASSERT_EQ(a.rgba.size(), b.rgba.size());
-    // The kept picture's buffer orders its colour channels unlike the window's, and the driver's
-    // blending rounds a rare edge pixel of a label one step differently in it: a step of 1/255
-    // is allowed, and nothing more.
-    size_t differing = 0;
-    for (size_t i = 0; i < a.rgba.size(); i += 4)
-      for (size_t c = i; c < i + 3; ++c)
-        if (std::abs(a.rgba[c] - b.rgba[c]) > 1) {
-          ++differing;
-          break;
-        }
-    EXPECT_EQ(differing, 0u) << "frame " << whole[n].frame << " (" << changed[n].redrawnPixels << " pixels redrawn)";
+  std::vector<Picture> whole = Play(Mode::Whole);
+  for (Mode mode : {Mode::ChangedInWindow, Mode::ChangedThroughCopy}) {
+    SCOPED_TRACE(mode == Mode::ChangedInWindow ? "in the window" : "through a copy");
+    std::vector<Picture> changed = Play(mode);
+    ASSERT_EQ(whole.size(), changed.size());
+    const long long screen = 540LL * 960;
+    int partial = 0;
+    for (size_t n = 0; n < whole.size(); ++n) {
+      ASSERT_EQ(whole[n].frame, changed[n].frame);
+      EXPECT_EQ(whole[n].redrawnPixels, screen);
+      if (changed[n].redrawnPixels < screen / 4) ++partial;
+      const FramePixels &a = whole[n].pixels, &b = changed[n].pixels;
+      ASSERT_EQ(a.rgba.size(), b.rgba.size());
+      // The renderer's own picture orders its colour channels unlike the window, and the
+      // driver's blending rounds a rare edge pixel of a label one step differently in it: a
+      // step of 1/255 is allowed, and nothing more.
+      size_t differing = 0;
+      for (size_t i = 0; i < a.rgba.size(); i += 4)
+        for (size_t c = i; c < i + 3; ++c)
+          if (std::abs(a.rgba[c] - b.rgba[c]) > 1) {
+            ++differing;
+            break;
+          }
+      EXPECT_EQ(differing, 0u) << "frame " << whole[n].frame << " (" << changed[n].redrawnPixels << " pixels redrawn)";
+    }
+    // The box's drive, the outline, the label, hiding and showing the box were each a small part
+    // of the screen: every frame but the first, the camera's move and the one where the button at
+    // the bottom changed along with the box at the top redrew less than a quarter of it.
+    EXPECT_GE(partial, 7);
   }
-  // The box's drive, the outline, the label, hiding and showing the box were each a small part of
-  // the screen: every frame but the first, the camera's move and the one where the button at the
-  // bottom changed along with the box at the top redrew less than a quarter of it.
-  EXPECT_GE(partial, 7);
 }
 
 }  // namespace
