@@ -14,7 +14,13 @@
 // BM_RenderBusyLotDriving (and BM_WholeFrameBusyLotDriving, the app's whole frame) is the frame
 // of a drive: one car moves every frame while the rest of the lot stands. The second argument
 // of every benchmark switches the renderer's kept layer of still meshes on (1) against drawing
-// every mesh every frame (0, as the game runs), side by side.
+// every mesh every frame (0); the third redraws only the part of the picture that changed since
+// the frame before (1, as the game runs here: straight into the window's back buffer, which this
+// driver keeps between frames; 2: into a picture of the renderer's own, copied into the window,
+// as on drivers whose back buffer does not outlive the swap) against drawing every frame whole
+// (0, the old way), side by side. BM_RenderBusyLot redraws a lot where nothing moves: with the
+// third argument it draws nothing, and the whole redraw is BM_WholeFrameBusyLot, whose camera
+// moves every frame.
 //
 // BM_FirstOutlinedFrame opens a fresh window each time, draws the busy lot (no car outlined) a
 // few frames, then outlines a car as a selection does and times that frame: the stall of the
@@ -28,7 +34,7 @@
 // CPU time of the whole process per frame, the driver's rasteriser threads included (the wall
 // time hides them when they run in parallel, the CPU budget does not); p50Ms and p99Ms = the
 // median and 99th percentile of the frames' wall times; keptMeshes = meshes of the last frame
-// copied from the kept layer.
+// copied from the kept layer; redrawnShare = the part of the last frame's pixels drawn anew.
 #include "engine/app/window_app.h"
 #include "engine/core/camera.h"
 #include "engine/core/log.h"

@@ -9,7 +9,8 @@
 // Every frame steps the world, but a frame is only drawn and presented when its picture would
 // differ from the one on screen (see Renderer::Prepare), when the window was exposed or resized,
 // when a screenshot is due, and at least once a second whatever happens; an idle screen then
-// costs almost nothing.
+// costs almost nothing. When the window's back buffer outlives the swap (probed once when it
+// opens, on a software rasteriser), a drawn frame redraws only the part that changed into it.
 #pragma once
 
 #include "engine/core/world.h"
