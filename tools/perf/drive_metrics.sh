@@ -42,25 +42,7 @@ readonly level1_taps=("270,550 222,290" "270,550 316,290")
 # Level 9: the head car of the middle road to a far space on the left, one on the right, then
 # one in the middle; each drive crosses most of the lot.
 readonly level9_taps=("230,490 95,255" "230,490 370,255" "230,490 195,320")
-ticks=$(getconf CLK_TCK)
-
-workdir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-drive.XXXXXX")
-pid=
-cleanup() {
-  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
-
-now() { date +%s.%N; }
-# utime+stime in clock ticks; the fields are counted after the command name's closing ')'.
-cpu_ticks() {
-  local stat
-  stat=$(<"/proc/$1/stat")
-  stat=${stat##*) }
-  awk '{ print $12 + $13 }' <<<"$stat"
-}
-alive() { kill -0 "$pid" 2>/dev/null; }
+source "$(dirname "$0")/game_process.sh" drive
 die() {
   echo "$1; the game's log:" >&2
   cat "$workdir/log.txt" >&2
