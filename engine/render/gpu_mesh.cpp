@@ -1,6 +1,7 @@
 // Vertex buffers and their attribute layouts.
 #include "engine/render/gpu_mesh.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -11,6 +12,19 @@ GpuMesh::GpuMesh(const MeshData& data) : _indexCount(static_cast<GLsizei>(data.i
   for (const MeshVertex& v : data.vertices) {
     _min = glm::min(_min, v.position);
     _max = glm::max(_max, v.position);
+  }
+  const size_t runIndices = kRunTriangles * 3;
+  for (size_t first = 0; data.indices.size() > runIndices && first < data.indices.size(); first += runIndices) {
+    Run run;
+    run.firstIndex = static_cast<GLsizei>(first);
+    run.indexCount = static_cast<GLsizei>(std::min(runIndices, data.indices.size() - first));
+    run.min = run.max = data.vertices.at(data.indices[first]).position;
+    for (size_t i = first; i < first + static_cast<size_t>(run.indexCount); ++i) {
+      const Vec3& p = data.vertices.at(data.indices[i]).position;
+      run.min = glm::min(run.min, p);
+      run.max = glm::max(run.max, p);
+    }
+    _runs.push_back(run);
   }
   glGenVertexArrays(1, &_vao);
   glGenBuffers(1, &_vbo);
@@ -50,7 +64,8 @@ GpuMesh::GpuMesh(GpuMesh&& other) noexcept
       _ibo(std::exchange(other._ibo, 0)),
       _indexCount(other._indexCount),
       _min(other._min),
-      _max(other._max) {}
+      _max(other._max),
+      _runs(std::move(other._runs)) {}
 
 GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
   if (this != &other) {
@@ -61,6 +76,7 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
     _indexCount = other._indexCount;
     _min = other._min;
     _max = other._max;
+    _runs = std::move(other._runs);
   }
   return *this;
 }
@@ -68,6 +84,11 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
 void GpuMesh::Draw() const {
   glBindVertexArray(_vao);
   glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GpuMesh::DrawRange(GLsizei firstIndex, GLsizei indexCount) const {
+  glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<size_t>(firstIndex) * sizeof(uint32_t)));
 }
 
 StreamBuffer::StreamBuffer() {

@@ -394,6 +394,14 @@ void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::Cam
   pass.outlineCount = _frame.outlines.size() - pass.firstOutline;
 }
 
+void Renderer::DrawMesh(const FrameRecord::CameraPass& pass, const GpuMesh& mesh, const Mat4& model) const {
+  if (!_redrawOnly || mesh.Runs().empty()) return mesh.Draw();
+  const Mat4 toClip = pass.viewProjection * model;
+  mesh.DrawRuns([&](const GpuMesh::Run& run) {
+    return ScreenRectOf(toClip, run.min, run.max, _frame.width, _frame.height).Overlaps(*_redrawOnly);
+  });
+}
+
 bool Renderer::OutsideRedrawnPart(const FrameRecord::CameraPass& pass, int meshKey, const Mat4& model) const {
   if (!_redrawOnly) return false;
   const GpuMesh& mesh = _meshes.at(meshKey);
@@ -446,7 +454,7 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
     setBlend(mesh.blend);
     _lit.Set("uHasTexture", mesh.textured ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, mesh.texture);
-    _meshes.at(mesh.meshKey).Draw();
+    DrawMesh(pass, _meshes.at(mesh.meshKey), mesh.model);
   }
 
   if (pass.outlineCount > 0 && set != MeshSet::Kept) {
@@ -464,7 +472,7 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
       if (OutsideRedrawnPart(pass, outline.meshKey, outline.model)) continue;
       _flat.Set("uModel", outline.model);
       _flat.Set("uColor", outline.color);
-      _meshes.at(outline.meshKey).Draw();
+      DrawMesh(pass, _meshes.at(outline.meshKey), outline.model);
     }
     glDepthMask(GL_TRUE);
   }

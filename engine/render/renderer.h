@@ -107,6 +107,8 @@ class Renderer {
   bool DrawMeshesOverKeptLayer(const FrameRecord::CameraPass& pass, GLuint target);
   void DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set = MeshSet::All);
   bool OutsideRedrawnPart(const FrameRecord::CameraPass& pass, int meshKey, const Mat4& model) const;
+  // The whole mesh, or while a part of the picture is redrawn, the runs of it that reach there.
+  void DrawMesh(const FrameRecord::CameraPass& pass, const GpuMesh& mesh, const Mat4& model) const;
   void DrawSprites(const FrameRecord::Sprites& sprites, const Mat4& viewProjection, bool depthTest);
   void DrawUi();
   // Draws out of sight in every state the frames use (see DrawPrepared).

@@ -1,12 +1,15 @@
 // Redrawing only what changed gives the very picture a whole redraw gives: the same scripted
-// frames (a box driving, an outline on and off, a label and a button changing, a box hidden,
-// the camera moving) drawn once each way, compared pixel for pixel. Needs a display.
+// frames (a box driving over a ground of thousands of triangles, an outline on and off, a label
+// and a button changing, a box hidden, the camera moving) drawn once each way, compared pixel
+// for pixel. Needs a display.
 #include "engine/render/renderer.h"
 #include "engine/render/tests/window_scene.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
 using namespace engine;
@@ -22,6 +25,24 @@ struct Picture {
   FramePixels pixels;
   long long redrawnPixels = 0;
 };
+
+// A checkered ground of many small squares under the boxes: a mesh big enough to be drawn in runs.
+std::shared_ptr<const MeshData> CheckeredGround() {
+  auto mesh = std::make_shared<MeshData>();
+  constexpr int kSquares = 48;
+  constexpr float kSize = 14.0f / kSquares;
+  for (int z = 0; z < kSquares; ++z)
+    for (int x = 0; x < kSquares; ++x) {
+      auto first = static_cast<uint32_t>(mesh->vertices.size());
+      Vec4 paint = (x + z) % 2 ? Vec4(0.3f, 0.6f, 0.3f, 1) : Vec4(0.6f, 0.5f, 0.3f, 1);
+      for (auto [dx, dz] : {std::pair{0, 0}, {1, 0}, {1, 1}, {0, 1}}) {
+        Vec3 p(-7 + kSize * static_cast<float>(x + dx), -0.6f, -7 + kSize * static_cast<float>(z + dz));
+        mesh->vertices.push_back({p, {0, 1, 0}, {0, 0}, paint, 1});
+      }
+      for (uint32_t i : {0u, 2u, 1u, 0u, 3u, 2u}) mesh->indices.push_back(first + i);
+    }
+  return mesh;
+}
 
 // What frame `i` changes in the scene before it is stepped and drawn.
 void Script(int i, FixedScene& scene) {
@@ -52,6 +73,9 @@ class ChangedRedrawTest : public WindowTest {
     // The software rasteriser's window keeps its back buffer; the copy is the other drivers' way.
     if (mode == Mode::ChangedThroughCopy) app.GetRenderer().SetTargetKeepsFrames(false);
     FixedScene scene(app.GetWorld());
+    auto& ground = app.GetWorld().CreateObject("Ground").AddComponent<MeshRenderer>();
+    ground.mesh = MeshKind::Custom;
+    ground.customMesh = CheckeredGround();
     std::vector<Picture> pictures;
     for (int i = 0; i < kFrames; ++i) {
       Script(i, scene);
