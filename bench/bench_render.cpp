@@ -14,7 +14,13 @@
 // BM_RenderBusyLotDriving (and BM_WholeFrameBusyLotDriving, the app's whole frame) is the frame
 // of a drive: one car moves every frame while the rest of the lot stands. The second argument
 // of every benchmark switches the renderer's kept layer of still meshes on (1) against drawing
-// every mesh every frame (0, as the game runs), side by side.
+// every mesh every frame (0); the third redraws only the part of the picture that changed since
+// the frame before (1, as the game runs here: straight into the window's back buffer, which this
+// driver keeps between frames; 2: into a picture of the renderer's own, copied into the window,
+// as on drivers whose back buffer does not outlive the swap) against drawing every frame whole
+// (0, the old way), side by side. BM_RenderBusyLot redraws a lot where nothing moves: with the
+// third argument it draws nothing, and the whole redraw is BM_WholeFrameBusyLot, whose camera
+// moves every frame.
 //
 // BM_FirstOutlinedFrame opens a fresh window each time, draws the busy lot (no car outlined) a
 // few frames, then outlines a car as a selection does and times that frame: the stall of the
@@ -28,7 +34,7 @@
 // CPU time of the whole process per frame, the driver's rasteriser threads included (the wall
 // time hides them when they run in parallel, the CPU budget does not); p50Ms and p99Ms = the
 // median and 99th percentile of the frames' wall times; keptMeshes = meshes of the last frame
-// copied from the kept layer.
+// copied from the kept layer; redrawnShare = the part of the last frame's pixels drawn anew.
 #include "engine/app/window_app.h"
 #include "engine/core/camera.h"
 #include "engine/core/log.h"
@@ -190,8 +196,16 @@ engine::WindowApp* AppFor(benchmark::State& state, BenchScene scene) {
     return nullptr;
   }
   bool keep = state.range(1) != 0;
+  // 1: into the window's back buffer, which keeps the last frame here; 2: into a picture of the
+  // renderer's own, copied into the window (as on a driver whose window does not keep it).
+  int changedOnly = static_cast<int>(state.range(2));
   app->GetRenderer().SetKeepStillLayer(keep);
-  state.SetLabel(std::string(multisample ? "4x MSAA" : "no MSAA") + (keep ? ", kept layer" : ", all drawn"));
+  app->GetRenderer().SetRedrawChangedOnly(changedOnly != 0);
+  app->GetRenderer().SetTargetKeepsFrames(changedOnly == 1);
+  state.SetLabel(std::string(multisample ? "4x MSAA" : "no MSAA") + (keep               ? ", kept layer"
+                                                                     : changedOnly == 1 ? ", changes redrawn"
+                                                                     : changedOnly == 2 ? ", changes redrawn, copied"
+                                                                                        : ", all drawn"));
   return app;
 }
 
@@ -220,6 +234,8 @@ class FrameTimes {
 void ReportFrame(benchmark::State& state, engine::WindowApp& app, double cpuSecondsUsed) {
   const auto& stats = app.GetRenderer().LastStats();
   state.counters["keptMeshes"] = stats.keptMeshes;
+  state.counters["redrawnShare"] =
+      static_cast<double>(stats.redrawnPixels) / std::max(1, app.DrawableWidth() * app.DrawableHeight());
   state.counters["draws"] = stats.drawCalls;
   state.counters["meshes"] = stats.meshes;
   state.counters["particles"] = stats.particles;
@@ -285,7 +301,9 @@ void RenderBusyLot(benchmark::State& state, bool drive) {
   for (auto _ : state) {
     times.Start();
     if (drive) car.SetLocalPosition(home + Vec3(1.5f * std::sin(0.05f * static_cast<float>(++frame)), 0, 0.6f));
-    renderer.Render(world, app->DrawableWidth(), app->DrawableHeight());
+    // Nothing else draws into the back buffer between these frames: it holds the one before.
+    renderer.Prepare(world, app->DrawableWidth(), app->DrawableHeight());
+    renderer.DrawPrepared(true);
     glFinish();
     times.Stop();
   }
@@ -344,16 +362,19 @@ void BM_FirstOutlinedFrame(benchmark::State& state) {
   state.SetLabel(state.range(0) ? "warm-up" : "no warm-up");
 }
 
-// Grouped by window so each is opened once. Arguments: multisampling, kept layer.
-BENCHMARK(BM_RenderBusyLot)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RenderBusyLotDriving)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameBusyLot)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameBusyLotDriving)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RenderBusyLot)->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameBusyLot)->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameGameMain)->Args({0, 0})->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_IdleFrameGameMain)->Args({0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameGameMain)->Args({1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Grouped by window so each is opened once. Arguments: multisampling, kept layer, redrawing
+// only what changed (1, as the game runs on this driver; 2, through a copy) against drawing
+// every frame whole (0).
+#define VELMORA_RENDER_MODES ->Args({0, 0, 0})->Args({0, 0, 1})->Args({0, 0, 2})->Args({0, 1, 0})
+BENCHMARK(BM_RenderBusyLot) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderBusyLotDriving) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameBusyLot) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameBusyLotDriving) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderBusyLot)->Args({1, 0, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameBusyLot)->Args({1, 0, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameGameMain)->Args({0, 0, 0})->Args({0, 0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_IdleFrameGameMain)->Args({0, 0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameGameMain)->Args({1, 0, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FirstOutlinedFrame)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -196,6 +196,10 @@ void WindowApp::Open() {
   _debugPanel = std::make_unique<WindowDebugPanel>(_window, _glContext);
   std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   ChooseMultisampling(glRenderer);
+  // Only a software rasteriser is asked: there redrawing the unchanged part of a frame is what
+  // costs, and its window keeps its back buffer; a GPU's swap chain may rotate buffers instead.
+  _backBufferKept = !_multisampled && IsSoftwareRasterizer(glRenderer) && BackBufferOutlivesSwap();
+  _renderer->SetTargetKeepsFrames(_backBufferKept);
   // Opened once the first frame is on screen: asking the system for a device can take a
   // tenth of a second (the sound server is tried first), and the first scene makes no sound.
   _audioPending = _settings.audio;
@@ -204,6 +208,31 @@ void WindowApp::Open() {
                               _multisampled            ? fmt::format("{}x offscreen", _multisampleTarget->Samples())
                               : !_settings.multisample ? std::string("off")
                                                        : std::string("off (software rasteriser)")));
+  if (_backBufferKept) Logger::Message("the window keeps its picture between frames; frames redraw what changed");
+}
+
+bool WindowApp::BackBufferOutlivesSwap() {
+  // Three presents of near-black, one step of red apart, read back after the second and the
+  // third: a back buffer that outlives the swap shows what was drawn last (1, then 2); one of
+  // two buffers taking turns shows the frame before (0, then 1), and more buffers older ones.
+  auto* window = static_cast<SDL_Window*>(_window);
+  auto present = [&](int red) {
+    glClearColor(static_cast<float>(red) / 255.0f, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+  };
+  auto backRed = [] {
+    uint8_t pixel[4] = {};
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    return static_cast<int>(pixel[0]);
+  };
+  present(0);
+  present(1);
+  int afterSecond = backRed();
+  present(2);
+  int afterThird = backRed();
+  return afterSecond == 1 && afterThird == 2;
 }
 
 void WindowApp::OpenAudio() {
@@ -378,8 +407,11 @@ bool WindowApp::RunFrame(double deltaSeconds) {
 
 void WindowApp::Present() {
   if (_multisampleTarget) _multisampleTarget->Bind(_drawableWidth, _drawableHeight);
-  _renderer->DrawPrepared();
+  // The back buffer still shows the last frame unless the window was exposed or resized since, or
+  // the testers' panel was drawn over it.
+  _renderer->DrawPrepared(_backBufferKept && !_redrawPending && !_panelDrawnOver && _framesPresented > 0);
   if (_multisampleTarget) _multisampleTarget->ResolveToWindow();
+  _panelDrawnOver = _debugPanel && _debugPanel->IsActive();
   if (_debugPanel) _debugPanel->Draw();
   if (_screenshotPending) {
     _screenshotPending = false;

@@ -9,7 +9,8 @@
 // Every frame steps the world, but a frame is only drawn and presented when its picture would
 // differ from the one on screen (see Renderer::Prepare), when the window was exposed or resized,
 // when a screenshot is due, and at least once a second whatever happens; an idle screen then
-// costs almost nothing.
+// costs almost nothing. When the window's back buffer outlives the swap (probed once when it
+// opens, on a software rasteriser), a drawn frame redraws only the part that changed into it.
 #pragma once
 
 #include "engine/core/world.h"
@@ -106,6 +107,8 @@ class WindowApp {
   // differ from what was applied last.
   void ApplyFrameSettings();
   void Present();
+  // Whether the back buffer still holds what was drawn into it after a swap (probed once).
+  bool BackBufferOutlivesSwap();
 
   WindowAppSettings _settings;
   World _world;
@@ -115,6 +118,8 @@ class WindowApp {
   void* _window = nullptr;     // SDL_Window*
   void* _glContext = nullptr;  // SDL_GLContext
   bool _multisampled = false;
+  bool _backBufferKept = false;  // by the swap: frames then redraw only what changed
+  bool _panelDrawnOver = false;  // the testers' panel drew over the last presented frame
   bool _quitRequested = false;
   bool _quitSent = false;
   bool _screenshotPending = false;

@@ -1,12 +1,31 @@
 // Vertex buffers and their attribute layouts.
 #include "engine/render/gpu_mesh.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
 namespace engine {
 
 GpuMesh::GpuMesh(const MeshData& data) : _indexCount(static_cast<GLsizei>(data.indices.size())) {
+  if (!data.vertices.empty()) _min = _max = data.vertices.front().position;
+  for (const MeshVertex& v : data.vertices) {
+    _min = glm::min(_min, v.position);
+    _max = glm::max(_max, v.position);
+  }
+  const size_t runIndices = kRunTriangles * 3;
+  for (size_t first = 0; data.indices.size() > runIndices && first < data.indices.size(); first += runIndices) {
+    Run run;
+    run.firstIndex = static_cast<GLsizei>(first);
+    run.indexCount = static_cast<GLsizei>(std::min(runIndices, data.indices.size() - first));
+    run.min = run.max = data.vertices.at(data.indices[first]).position;
+    for (size_t i = first; i < first + static_cast<size_t>(run.indexCount); ++i) {
+      const Vec3& p = data.vertices.at(data.indices[i]).position;
+      run.min = glm::min(run.min, p);
+      run.max = glm::max(run.max, p);
+    }
+    _runs.push_back(run);
+  }
   glGenVertexArrays(1, &_vao);
   glGenBuffers(1, &_vbo);
   glGenBuffers(1, &_ibo);
@@ -43,7 +62,10 @@ GpuMesh::GpuMesh(GpuMesh&& other) noexcept
     : _vao(std::exchange(other._vao, 0)),
       _vbo(std::exchange(other._vbo, 0)),
       _ibo(std::exchange(other._ibo, 0)),
-      _indexCount(other._indexCount) {}
+      _indexCount(other._indexCount),
+      _min(other._min),
+      _max(other._max),
+      _runs(std::move(other._runs)) {}
 
 GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
   if (this != &other) {
@@ -52,6 +74,9 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
     _vbo = std::exchange(other._vbo, 0);
     _ibo = std::exchange(other._ibo, 0);
     _indexCount = other._indexCount;
+    _min = other._min;
+    _max = other._max;
+    _runs = std::move(other._runs);
   }
   return *this;
 }
@@ -59,6 +84,11 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
 void GpuMesh::Draw() const {
   glBindVertexArray(_vao);
   glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+void GpuMesh::DrawRange(GLsizei firstIndex, GLsizei indexCount) const {
+  glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
+                 reinterpret_cast<void*>(static_cast<size_t>(firstIndex) * sizeof(uint32_t)));
 }
 
 StreamBuffer::StreamBuffer() {

@@ -5,6 +5,9 @@
 
 #include <epoxy/gl.h>
 
+#include <cstddef>
+#include <vector>
+
 namespace engine {
 
 class GpuMesh {
@@ -18,11 +21,44 @@ class GpuMesh {
   GpuMesh& operator=(const GpuMesh&) = delete;
 
   void Draw() const;
+  // The box round its vertices, in the mesh's own units.
+  Vec3 Min() const { return _min; }
+  Vec3 Max() const { return _max; }
+
+  // A big mesh's triangles in runs of kRunTriangles, in their own order, each with the box round
+  // it: a frame that redraws a small part of the screen draws only the runs that reach into it,
+  // in the order they always go, so what they draw there is what the whole mesh would draw.
+  static constexpr size_t kRunTriangles = 256;
+  struct Run {
+    GLsizei firstIndex = 0, indexCount = 0;
+    Vec3 min{0}, max{0};
+  };
+  // Empty for a mesh of one run or less.
+  const std::vector<Run>& Runs() const { return _runs; }
+  // Draws the runs for which `wanted` is true, adjacent ones in one call.
+  template <class Wanted>
+  void DrawRuns(Wanted&& wanted) const {
+    glBindVertexArray(_vao);
+    GLsizei first = 0, count = 0;
+    for (const Run& run : _runs) {
+      if (!wanted(run)) continue;
+      if (count > 0 && first + count != run.firstIndex) {
+        DrawRange(first, count);
+        count = 0;
+      }
+      if (count == 0) first = run.firstIndex;
+      count += run.indexCount;
+    }
+    if (count > 0) DrawRange(first, count);
+  }
 
  private:
   void Release();
+  void DrawRange(GLsizei firstIndex, GLsizei indexCount) const;
   GLuint _vao = 0, _vbo = 0, _ibo = 0;
   GLsizei _indexCount = 0;
+  Vec3 _min{0}, _max{0};
+  std::vector<Run> _runs;
 };
 
 // A vertex buffer rewritten every frame (particles, text, UI quads).

@@ -201,7 +201,7 @@ void Renderer::WarmUp() {
   std::swap(_frame, warm);
 }
 
-void Renderer::DrawPrepared() {
+void Renderer::DrawPrepared(bool targetHoldsLastFrame) {
   glViewport(0, 0, _frame.width, _frame.height);
   _stream->Upload(_frame.vertices);
   _stats.keptMeshes = 0;
@@ -223,8 +223,32 @@ void Renderer::DrawPrepared() {
     WarmUp();
     _stream->Upload(_frame.vertices);
   }
+  bool changedOnly = !KeepsStillLayer() && samples == 0 && _redrawChangedOnly;
+  bool drawn = false;
+  if (changedOnly && _targetKeepsFrames) {
+    // The window's own buffer is the kept picture: no copy at all.
+    _retainedValid = false;
+    ChangedArea area = targetHoldsLastFrame && _drawnValid ? ChangedSinceDrawn()
+                                                           : ChangedArea{true, {0, 0, _frame.width, _frame.height}};
+    DrawChangedArea(area, static_cast<GLuint>(target));
+    _stats.redrawnPixels = area.rect.Area();
+    drawn = true;
+  } else if (changedOnly && !_retainedRefused) {
+    drawn = DrawChangedIntoKeptPicture(static_cast<GLuint>(target));
+  }
+  if (!drawn) {
+    _retainedValid = false;
+    _stats.redrawnPixels = static_cast<long long>(_frame.width) * _frame.height;
+    DrawFrame(static_cast<GLuint>(target), layered);
+  }
+  _drawn = _frame;
+  _drawnValid = true;
+  ++_framesDrawn;
+}
+
+void Renderer::DrawFrame(GLuint target, bool layered) {
   for (const FrameRecord::CameraPass& pass : _frame.cameras) {
-    if (!layered || !DrawMeshesOverKeptLayer(pass, static_cast<GLuint>(target))) {
+    if (!layered || !DrawMeshesOverKeptLayer(pass, target)) {
       ClearPass(pass);
       DrawMeshes(pass);
     }
@@ -236,9 +260,53 @@ void Renderer::DrawPrepared() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
   DrawUi();
-  _drawn = _frame;
-  _drawnValid = true;
-  ++_framesDrawn;
+}
+
+bool Renderer::DrawChangedIntoKeptPicture(GLuint target) {
+  const int w = _frame.width, h = _frame.height;
+  if (!_retained) _retained = std::make_unique<LayerTarget>();
+  bool holds = _retainedValid && _drawnValid && _retained->Holds(w, h);
+  if (!_retained->Bind(w, h)) {
+    _retainedRefused = true;
+    _retained.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    Logger::Message("the driver cannot keep the last picture; every frame is drawn whole");
+    return false;
+  }
+  ChangedArea area = holds ? ChangedSinceDrawn() : ChangedArea{true, {0, 0, w, h}};
+  DrawChangedArea(area, _retained->Framebuffer());
+  _stats.redrawnPixels = area.rect.Area();
+  if (!_retained->CopyColorTo(target)) {
+    _retainedRefused = true;
+    _retained.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    Logger::Message("the driver cannot copy the kept picture; every frame is drawn whole");
+    return false;
+  }
+  _retainedValid = true;
+  return true;
+}
+
+ChangedArea Renderer::ChangedSinceDrawn() const {
+  return FindChangedArea(_drawn, _frame, [this](int key, Vec3& min, Vec3& max) {
+    auto it = _meshes.find(key);
+    if (it == _meshes.end()) return false;
+    min = it->second.Min();
+    max = it->second.Max();
+    return true;
+  });
+}
+
+void Renderer::DrawChangedArea(const ChangedArea& area, GLuint target) {
+  if (area.rect.Empty()) return;
+  if (!area.whole) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.rect.x0, area.rect.y0, area.rect.x1 - area.rect.x0, area.rect.y1 - area.rect.y0);
+    _redrawOnly = area.rect;
+  }
+  DrawFrame(target, false);
+  glDisable(GL_SCISSOR_TEST);
+  _redrawOnly.reset();
 }
 
 int Renderer::CustomMeshKey(const std::shared_ptr<const MeshData>& mesh) {
@@ -326,6 +394,21 @@ void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::Cam
   pass.outlineCount = _frame.outlines.size() - pass.firstOutline;
 }
 
+void Renderer::DrawMesh(const FrameRecord::CameraPass& pass, const GpuMesh& mesh, const Mat4& model) const {
+  if (!_redrawOnly || mesh.Runs().empty()) return mesh.Draw();
+  const Mat4 toClip = pass.viewProjection * model;
+  mesh.DrawRuns([&](const GpuMesh::Run& run) {
+    return ScreenRectOf(toClip, run.min, run.max, _frame.width, _frame.height).Overlaps(*_redrawOnly);
+  });
+}
+
+bool Renderer::OutsideRedrawnPart(const FrameRecord::CameraPass& pass, int meshKey, const Mat4& model) const {
+  if (!_redrawOnly) return false;
+  const GpuMesh& mesh = _meshes.at(meshKey);
+  PixelRect box = ScreenRectOf(pass.viewProjection * model, mesh.Min(), mesh.Max(), _frame.width, _frame.height);
+  return !box.Overlaps(*_redrawOnly);
+}
+
 void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -363,6 +446,7 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
   for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
     if (set != MeshSet::All && kept[i - pass.firstMesh] != (set == MeshSet::Kept)) continue;
     const FrameRecord::Mesh& mesh = _frame.meshes[i];
+    if (OutsideRedrawnPart(pass, mesh.meshKey, mesh.model)) continue;
     setStencil(mesh.stencil);
     _lit.Set("uModel", mesh.model);
     _lit.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(mesh.model)));
@@ -370,7 +454,7 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
     setBlend(mesh.blend);
     _lit.Set("uHasTexture", mesh.textured ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, mesh.texture);
-    _meshes.at(mesh.meshKey).Draw();
+    DrawMesh(pass, _meshes.at(mesh.meshKey), mesh.model);
   }
 
   if (pass.outlineCount > 0 && set != MeshSet::Kept) {
@@ -385,9 +469,10 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
     glDisable(GL_CULL_FACE);
     for (size_t i = pass.firstOutline; i < pass.firstOutline + pass.outlineCount; ++i) {
       const FrameRecord::Outline& outline = _frame.outlines[i];
+      if (OutsideRedrawnPart(pass, outline.meshKey, outline.model)) continue;
       _flat.Set("uModel", outline.model);
       _flat.Set("uColor", outline.color);
-      _meshes.at(outline.meshKey).Draw();
+      DrawMesh(pass, _meshes.at(outline.meshKey), outline.model);
     }
     glDepthMask(GL_TRUE);
   }

@@ -11,6 +11,7 @@
 
 #include "engine/core/camera.h"
 #include "engine/core/world.h"
+#include "engine/render/changed_area.h"
 #include "engine/render/frame_record.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_mesh.h"
@@ -34,6 +35,8 @@ struct RenderStats {
   // the layer itself had to be drawn anew.
   int keptMeshes = 0;
   bool keptLayerRedrawn = false;
+  // Of the frame drawn last: pixels drawn anew (the whole drawable, or what changed).
+  long long redrawnPixels = 0;
 };
 
 class Renderer {
@@ -47,8 +50,10 @@ class Renderer {
   // Gathers the frame for a drawable of width x height pixels. True when it differs from the
   // frame drawn last, when nothing has been drawn yet, or while particles are on screen.
   bool Prepare(World& world, int width, int height);
-  // Draws the prepared frame into the bound framebuffer.
-  void DrawPrepared();
+  // Draws the prepared frame into the bound framebuffer. `targetHoldsLastFrame`: the caller
+  // knows that framebuffer still shows the frame this renderer drew last (a window whose back
+  // buffer outlives the swap), so only what changed needs drawing, straight into it.
+  void DrawPrepared(bool targetHoldsLastFrame = false);
   // Prepare and DrawPrepared: always draws.
   void Render(World& world, int width, int height);
 
@@ -58,6 +63,18 @@ class Renderer {
   // own levels, a few dozen meshes, drew a drive with less CPU without it.
   void SetKeepStillLayer(bool on);
   bool KeepsStillLayer() const { return _keepStillLayer && !_layerRefused; }
+
+  // A frame after the first redraws only the rectangle where it differs from the one before (see
+  // ChangedArea): straight into the bound framebuffer when the caller says it still holds the
+  // last frame, otherwise into a picture the renderer keeps and copies out. On unless switched
+  // off (then every frame is drawn whole, straight into the bound framebuffer), and never with
+  // the kept layer or into a multisampled framebuffer.
+  void SetRedrawChangedOnly(bool on) { _redrawChangedOnly = on; }
+  // The caller's framebuffer keeps its picture from one frame to the next (a window whose back
+  // buffer outlives the swap): the renderer then needs no picture of its own, and a frame the
+  // caller cannot vouch for (see DrawPrepared) is drawn whole into it.
+  void SetTargetKeepsFrames(bool keeps) { _targetKeepsFrames = keeps; }
+  bool RedrawsChangedOnly() const { return _redrawChangedOnly && !_retainedRefused; }
 
   // The second frame drawn compiles the driver's code for every drawing state out of sight (see
   // DrawPrepared). On unless switched off before that frame, for comparison.
@@ -77,10 +94,21 @@ class Renderer {
   // Drawing, from _frame.
   enum class MeshSet { All, Kept, Live };
   void ClearPass(const FrameRecord::CameraPass& pass);
+  // Every camera pass and the UI, into the bound framebuffer `target`.
+  void DrawFrame(GLuint target, bool layered);
+  // Redraws what changed into the kept picture and copies it into `target`; false (and the
+  // picture forgotten) when the driver refused the buffer or the copy.
+  bool DrawChangedIntoKeptPicture(GLuint target);
+  // Draws the part of the frame inside `area` (all of it when whole) into the bound `target`.
+  void DrawChangedArea(const ChangedArea& area, GLuint target);
+  ChangedArea ChangedSinceDrawn() const;
   // Draws the pass's meshes from the kept layer and the live ones over them; false (nothing
   // drawn) when no mesh is kept or the layer cannot be used.
   bool DrawMeshesOverKeptLayer(const FrameRecord::CameraPass& pass, GLuint target);
   void DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set = MeshSet::All);
+  bool OutsideRedrawnPart(const FrameRecord::CameraPass& pass, int meshKey, const Mat4& model) const;
+  // The whole mesh, or while a part of the picture is redrawn, the runs of it that reach there.
+  void DrawMesh(const FrameRecord::CameraPass& pass, const GpuMesh& mesh, const Mat4& model) const;
   void DrawSprites(const FrameRecord::Sprites& sprites, const Mat4& viewProjection, bool depthTest);
   void DrawUi();
   // Draws out of sight in every state the frames use (see DrawPrepared).
@@ -118,6 +146,14 @@ class Renderer {
   bool _layerRefused = false;  // by the driver, once: then never tried again
   SettledMeshes _settled;
   std::unique_ptr<LayerTarget> _layer;
+  bool _redrawChangedOnly = true;
+  bool _targetKeepsFrames = false;
+  bool _retainedRefused = false;  // by the driver, once
+  bool _retainedValid = false;    // the kept picture shows _drawn
+  std::unique_ptr<LayerTarget> _retained;
+  // While a frame redraws only a part of the kept picture: that part. Meshes wholly outside it
+  // are not drawn at all, so the driver does not even transform their vertices.
+  std::optional<PixelRect> _redrawOnly;
   uint64_t _framesDrawn = 0;
 };
 

@@ -21,13 +21,7 @@ level=${3:-10}
 shift $(($# < 3 ? $# : 3))
 [[ -n ${DISPLAY:-} ]] || { echo "DISPLAY is not set; start Xvfb and export DISPLAY" >&2; exit 2; }
 
-workdir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-memory.XXXXXX")
-pid=
-cleanup() {
-  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/game_process.sh" memory
 
 # Prints "rss anon file" in MB of the running process.
 sample() {

@@ -51,17 +51,7 @@ done
 
 readonly kHomeWarmTargetMs=200 kHomeColdTargetMs=300 kRssTargetMb=80 kCpuTargetPercent=25
 readonly kRssAt=10 kCpuFrom=1 kCpuTo=11
-ticks=$(getconf CLK_TCK)
-
-workdir=$(mktemp -d "${TMPDIR:-/tmp}/velmora-metrics.XXXXXX")
-pid=
-cleanup() {
-  if [[ -n $pid ]] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$workdir"
-}
-trap cleanup EXIT
-
-now() { date +%s.%N; }
+source "$(dirname "$0")/game_process.sh" metrics
 # Seconds (fractional) since the run started.
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'; }
 sleep_until() {  # sleep_until START SECONDS
@@ -69,14 +59,6 @@ sleep_until() {  # sleep_until START SECONDS
   left=$(awk -v a="$1" -v s="$2" -v b="$(now)" 'BEGIN { d = a + s - b; printf "%.3f", (d > 0 ? d : 0) }')
   sleep "$left"
 }
-# utime+stime in clock ticks; the fields are counted after the command name's closing ')'.
-cpu_ticks() {
-  local stat
-  stat=$(<"/proc/$1/stat")
-  stat=${stat##*) }
-  awk '{ print $12 + $13 }' <<<"$stat"
-}
-alive() { kill -0 "$pid" 2>/dev/null; }
 median() { sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 failed=0
