@@ -123,7 +123,8 @@ struct NavGraph::Tiles {
   struct Obstacle {
     ObstacleShape shape;
     CellRuns cells;
-    uint64_t seen = 0;  // the scan that last found the collider an obstacle
+    uint64_t seen = 0;     // the scan that last found the collider an obstacle
+    bool counted = false;  // its cells are in the grid; kept out for one scan, they wait to come back
   };
   GridLayout layout;
   BlockedGrid grid;
@@ -292,7 +293,13 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
   // (A fresh graph builds every tile anyway: no need to note which cells flipped.)
   std::vector<CellRect> flipped;
   std::vector<CellRect>* noted = fresh ? nullptr : &flipped;
-  auto forget = [&](Tiles::Obstacle& obstacle) { tiles.grid.Remove(obstacle.cells, noted); };
+  auto count = [&](Tiles::Obstacle& obstacle, bool in) {
+    if (in)
+      tiles.grid.Add(obstacle.cells, noted);
+    else
+      tiles.grid.Remove(obstacle.cells, noted);
+    obstacle.counted = in;
+  };
   for (Collider* collider : PhysicsWorld::Of(GetWorld()).Colliders()) {
     if (IsIgnored(ignored, collider)) continue;
     std::optional<ObstacleShape> shape = ShapeOf(*collider, obstacleMask, bandLow, bandHigh);
@@ -300,26 +307,31 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
     auto [entry, added] = tiles.obstacles.try_emplace(collider);
     Tiles::Obstacle& obstacle = entry->second;
     obstacle.seen = scan;
-    if (!added) {
-      if (obstacle.shape == *shape) continue;  // where it stood at the last scan
-      forget(obstacle);
+    if (!added && obstacle.shape == *shape) {
+      // Where it stood at the last scan, or back where it stood before a scan that left it out
+      // (an agent's own body while it searched): its cells are known.
+      if (!obstacle.counted) count(obstacle, true);
+      continue;
     }
+    if (obstacle.counted) count(obstacle, false);
     obstacle.shape = *shape;
     std::optional<Footprint> footprint = FootprintOf(*shape, bandLow, bandHigh);
     obstacle.cells = footprint ? tiles.grid.Cover(*footprint, agentRadius) : CellRuns{};
-    tiles.grid.Add(obstacle.cells, noted);
+    count(obstacle, true);
   }
   // Colliders not seen this scan left the obstacles: gone, disabled, ignored, or off the layers.
+  // Their cells are kept one scan more, for one that comes back unmoved.
   for (auto it = tiles.obstacles.begin(); it != tiles.obstacles.end();) {
-    if (it->second.seen == scan) {
+    Tiles::Obstacle& obstacle = it->second;
+    if (obstacle.seen != scan && obstacle.counted) count(obstacle, false);
+    if (obstacle.seen + 1 < scan)
+      it = tiles.obstacles.erase(it);
+    else
       ++it;
-      continue;
-    }
-    forget(it->second);
-    it = tiles.obstacles.erase(it);
   }
 
   // --- the tiles that read a cell that turned blocked or open ---
+  if (tiles.mesh.Cache() != tileCache) tiles.mesh.SetCache(tileCache);
   for (const CellRect& cells : flipped) tiles.mesh.Touch(cells);
   if (!tiles.mesh.Update(tiles.grid)) {
     Logger::Error(fmt::format("NavGraph on '{}': a tile of the graph could not be built", GetSceneObject().Name()));
@@ -471,6 +483,78 @@ NavPath NavGraph::FindPath(Vec3 start, Vec3 end) {
   result.partial = dtStatusDetail(search, DT_PARTIAL_RESULT) || cutOff ||
                    DistanceXZ(result.vectorPath.back(), end) > 0.5f * cellSize;
   return result;
+}
+
+std::vector<bool> NavGraph::MayEndNear(Vec3 start, std::span<const Vec3> ends, float tolerance) {
+  EnsureScanned();
+  std::vector<bool> near(ends.size(), false);
+  const Mesh* mesh = Searchable();
+  if (!mesh) return near;  // every search fails
+  const dtNavMeshQuery& query = *mesh->query;
+  const dtQueryFilter& filter = mesh->filter;
+  const float startPos[3] = {start.x, groundHeight, start.z};
+  dtPolyRef startRef = 0;
+  float startOnGraph[3];
+  if (!NearestPolygon(query, filter, startPos, cellSize, agentHeight, groundMin, groundMax, startRef, startOnGraph))
+    return near;
+  // A path ends on a polygon joined to the start's (or at the start itself, when it never
+  // leaves it): every polygon the links lead to from the start's, walked without costs. A
+  // polygon's place in `seen` is its tile's first place plus its number within the tile.
+  const dtNavMesh& nav = *query.getAttachedNavMesh();
+  std::vector<size_t> firstOfTile(static_cast<size_t>(nav.getMaxTiles()) + 1, 0);
+  for (int t = 0; t < nav.getMaxTiles(); ++t) {
+    const dtMeshTile* tile = nav.getTile(t);
+    firstOfTile[static_cast<size_t>(t) + 1] =
+        firstOfTile[static_cast<size_t>(t)] + (tile->header ? static_cast<size_t>(tile->header->polyCount) : 0);
+  }
+  std::vector<bool> seen(firstOfTile.back(), false);
+  auto mark = [&](dtPolyRef ref) {
+    const size_t at = firstOfTile[nav.decodePolyIdTile(ref)] + nav.decodePolyIdPoly(ref);
+    if (seen[at]) return false;
+    seen[at] = true;
+    return true;
+  };
+  std::vector<dtPolyRef> reached{startRef};
+  mark(startRef);
+  for (size_t at = 0; at < reached.size(); ++at) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    nav.getTileAndPolyByRefUnsafe(reached[at], &tile, &poly);
+    for (unsigned i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
+      const dtPolyRef next = tile->links[i].ref;
+      if (!next || !mark(next)) continue;
+      const dtMeshTile* nextTile = nullptr;
+      const dtPoly* nextPoly = nullptr;
+      nav.getTileAndPolyByRefUnsafe(next, &nextTile, &nextPoly);
+      // The filter's own test, as the searches make it.
+      if ((nextPoly->flags & filter.getIncludeFlags()) && !(nextPoly->flags & filter.getExcludeFlags()))
+        reached.push_back(next);
+    }
+  }
+  std::sort(reached.begin(), reached.end());
+  const float slack = 1e-3f;
+  for (size_t i = 0; i < ends.size(); ++i) {
+    const float endPos[3] = {ends[i].x, groundHeight, ends[i].z};
+    if (DistanceXZ(start, ends[i]) <= tolerance + slack) {
+      near[i] = true;
+      continue;
+    }
+    const float box[3] = {tolerance + cellSize, agentHeight, tolerance + cellSize};
+    dtPolyRef around[64];
+    int found = 0;
+    if (dtStatusFailed(query.queryPolygons(endPos, box, &filter, around, &found, 64)) || found >= 64) {
+      near[i] = true;
+      continue;
+    }
+    for (int p = 0; p < found && !near[i]; ++p) {
+      if (!std::binary_search(reached.begin(), reached.end(), around[p])) continue;
+      float point[3];
+      if (dtStatusSucceed(query.closestPointOnPoly(around[p], endPos, point, nullptr)) &&
+          glm::length(Vec2(point[0] - endPos[0], point[2] - endPos[2])) <= tolerance + slack)
+        near[i] = true;
+    }
+  }
+  return near;
 }
 
 bool NavGraph::IsWalkable(Vec3 point) {

@@ -28,6 +28,7 @@
 namespace engine {
 
 class Collider;
+class TileCache;
 class World;
 
 class NavGraph : public Component {
@@ -45,6 +46,10 @@ class NavGraph : public Component {
   // Off: every scan rebuilds the whole graph as one piece, from scratch (kept to measure and
   // check the incremental scan against).
   bool incremental = true;
+  // Tiles of the incremental scan built before are reused from here rather than built again
+  // (see TileCache); null, the default, builds every tile it rescans. Several graphs of the same
+  // settings may share one.
+  std::shared_ptr<TileCache> tileCache;
 
   NavGraph();
   ~NavGraph() override;
@@ -62,6 +67,11 @@ class NavGraph : public Component {
   NavPath FindPath(Vec3 start, Vec3 end);
   // Whether the agent's centre may stand at this point (x, z), to within a cell.
   bool IsWalkable(Vec3 point);
+  // For each end, false when no path from `start` can end within `tolerance` of it (on the
+  // ground plane): FindPath(start, end) then certainly ends farther away, or fails. True when
+  // one might; one search from the start answers for every end, so a caller with many ends
+  // searches paths only to those worth it.
+  std::vector<bool> MayEndNear(Vec3 start, std::span<const Vec3> ends, float tolerance);
 
   // The first enabled graph on an active object of the world, or null.
   static NavGraph* Active(World& world);

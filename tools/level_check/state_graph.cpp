@@ -1,6 +1,7 @@
 // Breadth-first exploration of a level's states, layer by layer, with worker processes.
 #include "tools/level_check/state_graph.h"
 
+#include "engine/nav/tile_cache.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/parking_space.h"
 #include "tools/level_check/successor_model.h"
@@ -13,16 +14,47 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace Velmora::Tools {
 namespace {
 
+// Each worker keeps the navigation tiles it built: a state moves a car or two, and lifting a car
+// off the graph for its search and putting it back rebuilds tiles it has seen before.
+constexpr size_t kTileCacheBytes = size_t{256} << 20;
+// Checks driven one after another on one restored stage (see ChainChecks).
+constexpr int kChecksPerStage = 4;
+
 struct Child {
   Move move;
-  Snapshot snapshot;
+  Snapshot snapshot;  // empty when the state was known already
   bool goal = false;
+  int known = -1;  // the node of a state found in an earlier layer
 };
+
+struct KeyHash {
+  using is_transparent = void;
+  const std::vector<StateNode>* nodes;
+  size_t operator()(const StateKey& key) const {
+    uint64_t h = 1469598103934665603ull;
+    for (int v : key) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  size_t operator()(int node) const { return (*this)((*nodes)[static_cast<size_t>(node)].key); }
+};
+
+struct KeyEqual {
+  using is_transparent = void;
+  const std::vector<StateNode>* nodes;
+  const StateKey& Of(int node) const { return (*nodes)[static_cast<size_t>(node)].key; }
+  bool operator()(int a, int b) const { return a == b || Of(a) == Of(b); }
+  bool operator()(const StateKey& key, int node) const { return key == Of(node); }
+  bool operator()(int node, const StateKey& key) const { return key == Of(node); }
+};
+
+using NodeIndex = std::unordered_set<int, KeyHash, KeyEqual>;
 
 // What expanding one state found.
 struct Expansion {
@@ -30,7 +62,9 @@ struct Expansion {
   bool replayed = false;
   int refused = 0;
   int derived = 0, driven = 0;  // moves whose outcome was worked out, and those played for real
-  std::vector<Move> disagreed;  // derived moves whose real drive (a check) ended elsewhere
+  // Derived moves whose real drive (a check) ended elsewhere, each with the checked moves that
+  // led to it from the state (a chain of checks, see ChainChecks).
+  std::vector<std::vector<Move>> disagreed;
   int checked = 0;
   std::vector<Child> children;
   std::vector<std::pair<RollKey, std::vector<CarPose>>> learnt;  // queue rolls seen in real drives
@@ -49,7 +83,42 @@ struct Expander {
   SuccessorModel& model;
   int verifyEvery;
   int sinceCheck = 0;
+  size_t chainPick = 0;  // turns which move a chained check takes
 };
+
+// A checked drive leaves the real stage at rest in the lot it reached, as real play leaves it.
+// More checks follow from there without rebuilding the stage (which costs several times the drive):
+// each link works a move out from that lot, as for any state, and drives it on the same stage.
+// Every link counts as one of the checks due, so the share of moves checked stays the same.
+void ChainChecks(Expander& x, Expansion& e, Snapshot at, std::vector<Move> line) {
+  StageSession& session = x.session;
+  for (int link = 1; link < kChecksPerStage; ++link) {
+    std::vector<LegalMove> legal = x.model.LegalMoves(at);
+    std::optional<MovePlan> plan;
+    Move move;
+    for (size_t k = 0; k < legal.size() && !plan; ++k) {
+      const LegalMove& l = legal[(x.chainPick + k) % legal.size()];
+      MovePlan p = x.model.Plan(at, l);
+      if (p.kind != MovePlan::Kind::Derived) continue;
+      plan = std::move(p);
+      move = {session.Cars()[static_cast<size_t>(l.car)]->GetParkingNo(),
+              session.Spaces()[static_cast<size_t>(l.space)]->GetParkingNo()};
+    }
+    ++x.chainPick;
+    if (!plan) return;
+    line.push_back(move);
+    MoveOutcome outcome = session.Play(move);
+    ++e.checked;
+    x.sinceCheck -= x.verifyEvery;
+    Snapshot after = outcome == MoveOutcome::Parked ? session.Capture() : Snapshot{};
+    if (outcome != MoveOutcome::Parked || session.IsCompleted() != plan->goal || KeyOf(after) != KeyOf(plan->result)) {
+      e.disagreed.push_back(line);
+      return;
+    }
+    if (plan->goal) return;  // the level is complete: no move is left to check
+    at = std::move(after);
+  }
+}
 
 Expansion Expand(Expander& x, const Work& work) {
   Expansion e;
@@ -94,7 +163,9 @@ Expansion Expand(Expander& x, const Work& work) {
     if (derived) {
       ++e.checked;
       if (outcome != MoveOutcome::Parked || goal != plan.goal || KeyOf(after) != KeyOf(plan.result))
-        e.disagreed.push_back(move);
+        e.disagreed.push_back({move});
+      else if (!goal)
+        ChainChecks(x, e, after, {move});
       e.children.push_back({move, std::move(plan.result), plan.goal});
       continue;
     }
@@ -154,12 +225,14 @@ void Write(Bytes& out, const Expansion& e) {
   out.Put<int32_t>(e.derived);
   out.Put<int32_t>(e.driven);
   out.Put<int32_t>(e.checked);
-  out.PutList(e.disagreed);
+  out.Put<int32_t>(static_cast<int32_t>(e.disagreed.size()));
+  for (const std::vector<Move>& line : e.disagreed) out.PutList(line);
   out.Put<int32_t>(static_cast<int32_t>(e.children.size()));
   for (const Child& c : e.children) {
     out.Put(c.move);
     out.Put<int8_t>(c.goal);
-    out.PutList(c.snapshot);
+    out.Put<int32_t>(c.known);
+    if (c.known < 0) out.PutList(c.snapshot);
   }
   out.Put<int32_t>(static_cast<int32_t>(e.learnt.size()));
   for (const auto& [key, poses] : e.learnt) {
@@ -176,13 +249,14 @@ Expansion Read(Bytes& in) {
   e.derived = in.Get<int32_t>();
   e.driven = in.Get<int32_t>();
   e.checked = in.Get<int32_t>();
-  e.disagreed = in.GetList<Move>();
+  for (int32_t i = 0, n = in.Get<int32_t>(); i < n; ++i) e.disagreed.push_back(in.GetList<Move>());
   int32_t children = in.Get<int32_t>();
   for (int32_t i = 0; i < children; ++i) {
     Child c;
     c.move = in.Get<Move>();
     c.goal = in.Get<int8_t>();
-    c.snapshot = in.GetList<CarPose>();
+    c.known = in.Get<int32_t>();
+    if (c.known < 0) c.snapshot = in.GetList<CarPose>();
     e.children.push_back(std::move(c));
   }
   int32_t learnt = in.Get<int32_t>();
@@ -196,8 +270,9 @@ Expansion Read(Bytes& in) {
 // Items first, first + step, first + 2 step, ... of the layer.
 std::vector<Expansion> ExpandInProcess(std::shared_ptr<const engine::ObjectTemplate> stage,
                                        const std::vector<Work>& work, size_t first, size_t step, const RollMemo& memo,
-                                       int verifyEvery) {
+                                       int verifyEvery, const NodeIndex& known) {
   StageSession session(stage);
+  session.UseTileCache(std::make_shared<engine::TileCache>(kTileCacheBytes));
   std::vector<Expansion> out;
   if (!session.Reset()) {
     out.resize((work.size() - first + step - 1) / step);
@@ -207,7 +282,17 @@ std::vector<Expansion> ExpandInProcess(std::shared_ptr<const engine::ObjectTempl
   model.Memo() = memo;
   // Checks are spread over the workers: each starts its count at another place.
   Expander expander{session, model, verifyEvery, static_cast<int>(first) % std::max(1, verifyEvery)};
-  for (size_t i = first; i < work.size(); i += step) out.push_back(Expand(expander, work[i]));
+  for (size_t i = first; i < work.size(); i += step) {
+    out.push_back(Expand(expander, work[i]));
+    // A state found in an earlier layer goes back as its node's number alone: the most of them,
+    // and the search's own process then neither reads their poses nor looks them up.
+    for (Child& c : out.back().children) {
+      auto it = known.find(KeyOf(c.snapshot, work[i].headingStep));
+      if (it == known.end()) continue;
+      c.known = *it;
+      c.snapshot = {};
+    }
+  }
   return out;
 }
 
@@ -215,9 +300,9 @@ std::vector<Expansion> ExpandInProcess(std::shared_ptr<const engine::ObjectTempl
 // worker gets a fair share). The workers see the layer in their copy of this process's memory
 // and answer through a pipe each.
 std::vector<Expansion> ExpandLayer(std::shared_ptr<const engine::ObjectTemplate> stage, const std::vector<Work>& work,
-                                   int workers, const RollMemo& memo, int verifyEvery) {
+                                   int workers, const RollMemo& memo, int verifyEvery, const NodeIndex& known) {
   size_t count = std::min(work.size(), static_cast<size_t>(std::max(1, workers)));
-  if (count <= 1 || work.size() < 8) return ExpandInProcess(stage, work, 0, 1, memo, verifyEvery);
+  if (count <= 1 || work.size() < 8) return ExpandInProcess(stage, work, 0, 1, memo, verifyEvery, known);
   struct Worker {
     pid_t pid;
     int fd;
@@ -231,7 +316,7 @@ std::vector<Expansion> ExpandLayer(std::shared_ptr<const engine::ObjectTemplate>
     if (pid == 0) {
       close(fds[0]);
       Bytes out;
-      for (const Expansion& e : ExpandInProcess(stage, work, w, count, memo, verifyEvery)) Write(out, e);
+      for (const Expansion& e : ExpandInProcess(stage, work, w, count, memo, verifyEvery, known)) Write(out, e);
       const char* p = out.Data().data();
       size_t left = out.Data().size();
       while (left > 0) {
@@ -314,7 +399,10 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
     graph.nodes.push_back(std::move(root));
   }
   graph.workers = std::max(1, options.workers);
-  std::map<StateKey, int> index{{graph.nodes[0].key, 0}};
+  // The states found so far by key: a set of node numbers, hashed and compared by their nodes'
+  // keys, so each key is held once, in its node.
+  NodeIndex index(1 << 10, KeyHash{&graph.nodes}, KeyEqual{&graph.nodes});
+  index.insert(0);
   RollMemo memo;  // queue rolls learnt so far, handed to each layer's workers
   std::vector<int> layer;
   if (!graph.nodes[0].goal) layer.push_back(0);
@@ -330,7 +418,7 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
       expandable.push_back(n);
       work.push_back({&graph.nodes[static_cast<size_t>(n)].snapshot, graph.PathTo(n), options.headingStep});
     }
-    std::vector<Expansion> found = ExpandLayer(stage, work, options.workers, memo, options.verifyEvery);
+    std::vector<Expansion> found = ExpandLayer(stage, work, options.workers, memo, options.verifyEvery, index);
     std::vector<int> nextLayer;
     for (size_t i = 0; i < expandable.size(); ++i) {
       int from = expandable[i];
@@ -340,9 +428,11 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
       graph.drivenMoves += e.driven;
       graph.moveChecks += e.checked;
       for (auto& [key, poses] : e.learnt) memo.emplace(std::move(key), std::move(poses));
-      for (const Move& move : e.disagreed) {
+      for (const std::vector<Move>& line : e.disagreed) {
         ++graph.moveMismatches;
-        graph.problems.push_back("the worked-out end of " + ToString(move) + " after " + ToString(graph.PathTo(from)) +
+        std::vector<Move> before = graph.PathTo(from);
+        before.insert(before.end(), line.begin(), line.end() - 1);
+        graph.problems.push_back("the worked-out end of " + ToString(line.back()) + " after " + ToString(before) +
                                  " is not where the real drive ends");
       }
       if (e.replayed) ++graph.restoreFallbacks;
@@ -352,12 +442,16 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
       }
       bool dropped = false;
       for (Child& c : e.children) {
-        StateKey key = KeyOf(c.snapshot, options.headingStep);
-        auto [it, added] = index.try_emplace(key, static_cast<int>(graph.nodes.size()));
-        if (added) {
-          if (static_cast<int>(graph.nodes.size()) >= options.maxStates) {
+        StateKey key;
+        auto it = index.end();
+        if (c.known < 0) {
+          key = KeyOf(c.snapshot, options.headingStep);
+          it = index.find(key);
+        }
+        int to = c.known >= 0 ? c.known : it == index.end() ? static_cast<int>(graph.nodes.size()) : *it;
+        if (c.known < 0 && it == index.end()) {
+          if (to >= options.maxStates) {
             capped = dropped = true;
-            index.erase(it);
             continue;
           }
           StateNode node;
@@ -368,9 +462,10 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
           node.depth = graph.nodes[static_cast<size_t>(from)].depth + 1;
           node.goal = c.goal;
           graph.nodes.push_back(std::move(node));
-          if (!c.goal) nextLayer.push_back(it->second);
+          index.insert(to);
+          if (!c.goal) nextLayer.push_back(to);
         }
-        graph.nodes[static_cast<size_t>(from)].next.push_back({c.move, it->second});
+        graph.nodes[static_cast<size_t>(from)].next.push_back({c.move, to});
       }
       // A state with a move left out is not fully known: its dead ends stay unproven.
       graph.nodes[static_cast<size_t>(from)].expanded = !dropped;
