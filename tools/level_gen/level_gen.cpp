@@ -90,16 +90,18 @@ int Generate(const std::vector<uint64_t>& seeds, const fs::path& out, const fs::
   std::set<std::string> known = SignaturesIn(CatalogueFiles(catalogue));
   for (const auto& s : SignaturesIn(PoolFiles(out))) known.insert(s);
   auto started = std::chrono::steady_clock::now();
-  int kept = 0, checked = 0;
+  int kept = 0, lots = 0, checked = 0;
   auto report = [&] {
     double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() / 60;
-    std::cout << fmt::format("{} candidates checked in {:.1f} min ({:.1f} a minute with {} jobs), {} kept\n", checked,
-                             minutes, minutes > 0 ? checked / minutes : 0.0, jobs, kept);
+    std::cout << fmt::format(
+        "{} lots, {} candidates (starts) checked in {:.1f} min ({:.1f} candidates a minute with {} jobs), {} kept\n",
+        lots, checked, minutes, minutes > 0 ? checked / minutes : 0.0, jobs, kept);
   };
   CheckCandidates(seeds, options, jobs, known, [&](Candidate& c) {
-    ++checked;
+    ++lots;
+    checked += c.starts;
     if (!c.rejected.empty()) {
-      std::cout << fmt::format("seed {}: dropped, {} ({:.1f} s)\n", c.seed, c.rejected, c.seconds);
+      std::cout << fmt::format("seed {}: dropped, {} ({} starts, {:.1f} s)\n", c.seed, c.rejected, c.starts, c.seconds);
     } else {
       fs::path file = out / fmt::format("lot_{}.json", c.seed);
       {
@@ -109,12 +111,14 @@ int Generate(const std::vector<uint64_t>& seeds, const fs::path& out, const fs::
       WriteLevelRecord(file, c.solution, c.metrics);
       ++kept;
       std::cout << fmt::format(
-          "seed {}: KEPT {} cars, {} moves, {} detours, score {:.1f}, {} states in {:.1f} s -> {}\n", c.seed,
-          c.metrics["cars"].get<int>(), c.metrics["minMoves"].get<int>(), c.metrics["detours"].get<int>(),
-          c.metrics["score"].get<double>(), c.metrics["states"].get<int>(), c.seconds, file.string());
+          "seed {}: KEPT {} cars, {} moves, {} detours, score {:.1f}, {} states (start {}, {} of {} proven, {:.1f} s) "
+          "-> {}\n",
+          c.seed, c.metrics["cars"].get<int>(), c.metrics["minMoves"].get<int>(), c.metrics["detours"].get<int>(),
+          c.metrics["score"].get<double>(), c.metrics["states"].get<int>(), c.placement, c.proven, c.starts, c.seconds,
+          file.string());
       if (screenshots) TakePicture(file);
     }
-    if (checked % 10 == 0) report();
+    if (lots % 10 == 0) report();
     return !(firstOnly && kept > 0);
   });
   report();
@@ -180,6 +184,8 @@ int main(int argc, char** argv) {
   cli.add_option("--jobs,-j", jobs, "candidates checked at once")->capture_default_str();
   cli.add_option("--max-states", options.maxStates, "drop a lot whose state graph is larger")->capture_default_str();
   cli.add_option("--min-detours", options.minDetours, "drop a lot that needs fewer detours")->capture_default_str();
+  cli.add_option("--placements", options.placements, "orders of a lot's cars tried; the hardest is kept")
+      ->capture_default_str();
   cli.add_option("--max-cars", options.limits.maxCars, "the most cars a lot may have")->capture_default_str();
   cli.add_option("--min-cars", options.limits.minCars, "the fewest cars a lot may have")->capture_default_str();
   cli.add_flag("--screenshots", screenshots, "a picture of every kept level (needs DISPLAY)");
@@ -212,8 +218,9 @@ int main(int argc, char** argv) {
         return 2;
       }
       for (uint64_t i = 0; i < 100; ++i) seeds.push_back(SeedOfDate(y, m, d) * 100 + i);
-      // One check at a time, so the day's level is the first kept seed whatever the machine's speed.
-      return Generate(seeds, out, catalogue, options, 1, screenshots, true);
+      // Seeds are answered in their order, so the day's level is the first kept seed whatever the
+      // machine's speed and the number of jobs.
+      return Generate(seeds, out, catalogue, options, jobs, screenshots, true);
     }
     for (int i = 0; i < count; ++i) seeds.push_back(seed + static_cast<uint64_t>(i));
     return Generate(seeds, out, catalogue, options, jobs, screenshots, false);
