@@ -91,12 +91,15 @@ void Prepare(SeedWork& work, const CheckOptions& options, std::set<std::string>&
     WriteStage(file, start);
     std::string why, signature = SignatureIfClean(file, why);
     bool fresh = !signature.empty() && seen.insert(signature).second;
-    if (fresh && known.count(signature)) fresh = false, alike = true;
-    if (!fresh) {
-      fs::remove(file);
-      continue;
-    }
-    work.starts.push_back(start);
+    // A lot with a start already known is a lot checked before (or one of the catalogue's).
+    alike = fresh && known.count(signature);
+    if (!fresh || alike) fs::remove(file);
+    if (alike) break;
+    if (fresh) work.starts.push_back(start);
+  }
+  if (alike) {
+    for (size_t s = 0; s < work.starts.size(); ++s) fs::remove(StageFile(options, c, s));
+    work.starts.clear();
   }
   for (const std::string& s : seen) known.insert(s);
   if (work.starts.empty()) c.rejected = alike ? "alike a level already kept" : "no start of the lot lints clean";
@@ -116,9 +119,10 @@ nlohmann::json Search(const fs::path& file, const CheckOptions& options) {
   nlohmann::json answer = {{"seconds", graph.seconds}, {"states", graph.nodes.size()}};
   if (!graph.builds || !graph.problems.empty())
     answer["rejected"] = graph.problems.empty() ? "does not build" : graph.problems.front();
-  else if (!m.proven)
+  else if (!m.proven) {
     answer["rejected"] = "not proven within " + std::to_string(options.maxStates) + " states";
-  else if (!m.solvable)
+    answer["tooLarge"] = static_cast<int>(graph.nodes.size()) >= options.maxStates;
+  } else if (!m.solvable)
     answer["rejected"] = "unsolvable";
   nlohmann::json figures = ToJson(m);
   figures["headingStep"] = options.headingStep;
@@ -155,6 +159,7 @@ void Choose(SeedWork& work, const CheckOptions& options) {
   if (best < 0) {
     c.rejected = work.answers[0]["rejected"].get<std::string>();
     if (c.starts > 1) c.rejected += fmt::format(" (none of {} starts proven and solvable)", c.starts);
+    if (work.answers[0].value("tooLarge", false)) c.rejected += " (the drawn start; other orders not tried)";
     return;
   }
   const nlohmann::json& a = work.answers[static_cast<size_t>(best)];
@@ -203,6 +208,15 @@ void CheckCandidates(const std::vector<uint64_t>& seeds, const CheckOptions& opt
     w.answers[start] = ReadAnswer(AnswerFile(options, w.candidate, start));
     fs::remove(StageFile(options, w.candidate, start));
     --w.pending;
+    if (start != 0) return;
+    // The other orders of a lot whose drawn start is too large to prove are hardly smaller: the
+    // lot is dropped on that start's answer. Otherwise they are searched next, ahead of later seeds.
+    if (w.answers[0].value("tooLarge", false)) {
+      for (size_t s = 1; s < w.starts.size(); ++s) fs::remove(StageFile(options, w.candidate, s));
+      w.starts.resize(1), w.answers.resize(1), w.pending = 0;
+      return;
+    }
+    for (size_t s = w.starts.size(); s-- > 1;) waiting.emplace_front(place, s);
   };
   while (!stop) {
     if (waiting.empty() && prepared < seeds.size()) {
@@ -210,7 +224,7 @@ void CheckCandidates(const std::vector<uint64_t>& seeds, const CheckOptions& opt
       w.candidate.seed = seeds[prepared];
       w.candidate.order = prepared;
       Prepare(w, options, known);
-      for (size_t s = 0; s < w.starts.size(); ++s) waiting.emplace_back(prepared, s);
+      if (!w.starts.empty()) waiting.emplace_back(prepared, 0);
       ++prepared;
       answer();
       continue;

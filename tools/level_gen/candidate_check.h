@@ -43,11 +43,11 @@ struct Candidate {
 };
 
 // Checks the lots of these seeds, `jobs` searches at a time, and hands each seed's answer to
-// `done` in the order of the seeds, once all its starts are searched. A start whose signature is in
-// `known` is dropped before its search, and every start tried joins `known`: seeds are taken in
-// order, so which of two alike lots is kept does not depend on how fast the checks run. Of a
-// seed's starts the one kept needs the most detours, then has the highest score, then comes first.
-// `done` returns false to stop early.
+// `done` in the order of the seeds, once all its starts are searched. The drawn start is searched
+// first: when its graph outgrows `maxStates` the lot is dropped without trying other orders. A start whose signature is
+// in `known` is dropped before its search, and every start tried joins `known`: seeds are taken in order, so which of
+// two alike lots is kept does not depend on how fast the checks run. Of a seed's starts the one kept needs the most
+// detours, then has the highest score, then comes first. `done` returns false to stop early.
 void CheckCandidates(const std::vector<uint64_t>& seeds, const CheckOptions& options, int jobs,
                      std::set<std::string>& known, const std::function<bool(Candidate&)>& done);
 
