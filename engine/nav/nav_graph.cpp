@@ -320,6 +320,7 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
   }
 
   // --- the tiles that read a cell that turned blocked or open ---
+  if (tiles.mesh.Cache() != tileCache) tiles.mesh.SetCache(tileCache);
   for (const CellRect& cells : flipped) tiles.mesh.Touch(cells);
   if (!tiles.mesh.Update(tiles.grid)) {
     Logger::Error(fmt::format("NavGraph on '{}': a tile of the graph could not be built", GetSceneObject().Name()));

@@ -28,6 +28,7 @@
 namespace engine {
 
 class Collider;
+class TileCache;
 class World;
 
 class NavGraph : public Component {
@@ -45,6 +46,10 @@ class NavGraph : public Component {
   // Off: every scan rebuilds the whole graph as one piece, from scratch (kept to measure and
   // check the incremental scan against).
   bool incremental = true;
+  // Tiles of the incremental scan built before are reused from here rather than built again
+  // (see TileCache); null, the default, builds every tile it rescans. Several graphs of the same
+  // settings may share one.
+  std::shared_ptr<TileCache> tileCache;
 
   NavGraph();
   ~NavGraph() override;

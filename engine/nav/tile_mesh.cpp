@@ -41,6 +41,7 @@ TileMesh::~TileMesh() {
 
 bool TileMesh::Init(const BlockedGrid& grid, const Settings& settings) {
   _settings = settings;
+  _cache.reset();
   _tileSide = kTileSide;
   while (CeilDiv(grid.Width(), _tileSide) * CeilDiv(grid.Height(), _tileSide) > kMaxTiles) _tileSide *= 2;
   _tilesX = CeilDiv(grid.Width(), _tileSide);
@@ -103,12 +104,76 @@ bool TileMesh::Update(const BlockedGrid& grid) {
   return built;
 }
 
+void TileMesh::SetCache(std::shared_ptr<TileCache> cache) {
+  _cache = std::move(cache);
+  if (_cache) _cache->Bind(Layout());
+}
+
+std::vector<float> TileMesh::Layout() const {
+  const Settings& s = _settings;
+  return {s.origin.x,
+          s.origin.y,
+          s.origin.z,
+          s.cellSize,
+          s.cellHeight,
+          s.top,
+          static_cast<float>(s.groundSpan),
+          static_cast<float>(s.walkableHeight),
+          s.agentHeight,
+          s.agentRadius,
+          s.contourError,
+          static_cast<float>(s.mergeRegionArea),
+          static_cast<float>(_tileSide),
+          static_cast<float>(kBorder)};
+}
+
 bool TileMesh::BuildTile(const BlockedGrid& grid, int tx, int tz) {
   const auto index = static_cast<size_t>(tz * _tilesX + tx);
   if (const dtMeshTile* old = _nav->getTileAt(tx, tz, 0)) _nav->removeTile(_nav->getTileRef(old), nullptr, nullptr);
   _polygons -= _tilePolygons[index];
   _tilePolygons[index] = 0;
 
+  const TileCache::Tile* cached = nullptr;
+  if (_cache) {
+    KeyOf(grid, tx, tz, _key);
+    cached = _cache->Find(_key);
+  }
+  TileCache::Tile built;
+  if (!cached) {
+    if (!RunRecast(grid, tx, tz, built)) return false;
+    if (_cache) _cache->Store(_key, built);
+  }
+  const TileCache::Tile& tile = cached ? *cached : built;
+  if (tile.data.empty()) return true;
+  // The mesh links the tile inside its data and frees it with the tile: it gets a copy of its own.
+  const int size = static_cast<int>(tile.data.size());
+  auto* data = static_cast<unsigned char*>(dtAlloc(tile.data.size(), DT_ALLOC_PERM));
+  if (!data) return false;
+  std::memcpy(data, tile.data.data(), tile.data.size());
+  if (dtStatusFailed(_nav->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+    dtFree(data);
+    return false;
+  }
+  _tilePolygons[index] = tile.polygons;
+  _polygons += tile.polygons;
+  return true;
+}
+
+void TileMesh::KeyOf(const BlockedGrid& grid, int tx, int tz, TileCache::Key& key) const {
+  const int side = _tileSide + 2 * kBorder;
+  const int x0 = tx * _tileSide - kBorder, z0 = tz * _tileSide - kBorder;
+  key.tx = tx;
+  key.tz = tz;
+  key.open.assign((static_cast<size_t>(side) * static_cast<size_t>(side) + 63) / 64, 0);
+  size_t bit = 0;
+  for (int z = z0; z < z0 + side; ++z)
+    for (int x = x0; x < x0 + side; ++x, ++bit)
+      if (x >= 0 && z >= 0 && x < grid.Width() && z < grid.Height() && !grid.IsBlocked(x, z))
+        key.open[bit / 64] |= uint64_t{1} << (bit % 64);
+}
+
+bool TileMesh::RunRecast(const BlockedGrid& grid, int tx, int tz, TileCache::Tile& tile) {
+  tile = {};
   // --- the tile's open cells, border included, as one ground span each ---
   rcCompactHeightfield& field = *_field;
   const int side = field.width;
@@ -159,12 +224,9 @@ bool TileMesh::BuildTile(const BlockedGrid& grid, int tx, int tz) {
   int dataSize = 0;
   unsigned char* data = MakeDetourData(*polygons, _settings, tx, tz, dataSize);
   if (!data) return false;
-  if (dtStatusFailed(_nav->addTile(data, dataSize, DT_TILE_FREE_DATA, 0, nullptr))) {
-    dtFree(data);
-    return false;
-  }
-  _tilePolygons[index] = polygons->npolys;
-  _polygons += polygons->npolys;
+  tile.data.assign(data, data + dataSize);
+  dtFree(data);
+  tile.polygons = polygons->npolys;
   return true;
 }
 

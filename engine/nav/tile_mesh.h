@@ -7,6 +7,7 @@
 
 #include "engine/core/math.h"
 #include "engine/nav/blocked_grid.h"
+#include "engine/nav/tile_cache.h"
 
 #include <memory>
 #include <vector>
@@ -44,6 +45,10 @@ class TileMesh {
   void TouchAll();
   // Rebuilds the touched tiles from the grid. False when a tile could not be built.
   bool Update(const BlockedGrid& grid);
+  // Tiles built from cells seen before are copied from the cache instead of built again; null
+  // (the default) builds every tile. Set it after Init.
+  void SetCache(std::shared_ptr<TileCache> cache);
+  const std::shared_ptr<TileCache>& Cache() const { return _cache; }
 
   dtNavMesh* Nav() const { return _nav; }
   int PolygonCount() const { return _polygons; }
@@ -51,6 +56,9 @@ class TileMesh {
 
  private:
   bool BuildTile(const BlockedGrid& grid, int tx, int tz);
+  bool RunRecast(const BlockedGrid& grid, int tx, int tz, TileCache::Tile& tile);
+  void KeyOf(const BlockedGrid& grid, int tx, int tz, TileCache::Key& key) const;
+  std::vector<float> Layout() const;
 
   Settings _settings;
   dtNavMesh* _nav = nullptr;
@@ -60,6 +68,8 @@ class TileMesh {
   int _polygons = 0;
   // One heightfield the size of a tile with its border, refilled for every tile built.
   rcCompactHeightfield* _field = nullptr;
+  std::shared_ptr<TileCache> _cache;
+  TileCache::Key _key;  // reused from tile to tile
 };
 
 // Detour's data for one tile (tile 0, 0 for a graph in one piece) from Recast's polygons, each

@@ -2,6 +2,7 @@
 #include "tools/level_check/stage_session.h"
 
 #include "engine/nav/nav_graph.h"
+#include "engine/nav/tile_cache.h"
 #include "game/kit/scene_object_extensions.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/car_dolly_cart.h"
@@ -59,14 +60,29 @@ StageSession::StageSession(std::shared_ptr<const engine::ObjectTemplate> stage) 
 
 StageSession::~StageSession() = default;
 
-bool StageSession::Reset() {
+void StageSession::Build(bool scanOnStart) {
   LevelData level(_template);
   _stage = &_provider->CreateStage(level);
+  for (auto* graph : _stage->GetSceneObject().GetComponentsInChildren<engine::NavGraph>(false)) {
+    graph->tileCache = _tileCache;
+    if (!scanOnStart) graph->scanOnStart = false;
+  }
   _stage->Initialize();
   _cars.clear();
   for (const auto& car : _stage->Cars())
     if (car) _cars.push_back(car.Get());
   _spaces = _stage->GetSceneObject().GetComponentsInChildren<ParkingSpace>(false);
+}
+
+void StageSession::UseTileCache(std::shared_ptr<engine::TileCache> cache) {
+  _tileCache = std::move(cache);
+  if (_stage)
+    for (auto* graph : _stage->GetSceneObject().GetComponentsInChildren<engine::NavGraph>(false))
+      graph->tileCache = _tileCache;
+}
+
+bool StageSession::Reset() {
+  Build(true);
   return Settle(kSettleFrames);
 }
 
@@ -157,16 +173,8 @@ Snapshot StageSession::Capture() const {
 }
 
 bool StageSession::Restore(const Snapshot& snapshot) {
-  LevelData level(_template);
-  _stage = &_provider->CreateStage(level);
   // Every search rescans the graph first, so the scan a new stage makes of itself is not needed.
-  for (auto* graph : _stage->GetSceneObject().GetComponentsInChildren<engine::NavGraph>(false))
-    graph->scanOnStart = false;
-  _stage->Initialize();
-  _cars.clear();
-  for (const auto& car : _stage->Cars())
-    if (car) _cars.push_back(car.Get());
-  _spaces = _stage->GetSceneObject().GetComponentsInChildren<ParkingSpace>(false);
+  Build(false);
   if (snapshot.size() != _cars.size()) return false;
   using Phase = CarPose::Phase;
   // Every car that has left its road is put at the road's end, where the road hands it over on

@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class TileCache;
+}
+
 namespace Velmora::Main {
 class CarCore;
 class ParkingSpace;
@@ -97,11 +101,16 @@ class StageSession {
   int SpaceIndex(Main::ParkingNo number) const;
   engine::World& GetWorld() { return _runner.GetWorld(); }
   uint64_t FramesRun() const { return _framesRun; }
+  // The navigation graphs of this and every later stage the session builds reuse their tiles
+  // through this cache (null: they build every tile they rescan, as the game does).
+  void UseTileCache(std::shared_ptr<engine::TileCache> cache);
 
  private:
   // Steps until no car drives and nothing has moved for two frames in a row.
   bool Settle(int maxFrames);
   std::vector<engine::Vec3> CarPositions() const;
+  // Builds the stage afresh and collects its cars and spaces; not yet stepped.
+  void Build(bool scanOnStart);
 
   std::shared_ptr<const engine::ObjectTemplate> _template;
   engine::HeadlessRunner _runner;
@@ -110,6 +119,7 @@ class StageSession {
   std::vector<Main::CarCore*> _cars;
   std::vector<Main::ParkingSpace*> _spaces;
   uint64_t _framesRun = 0;
+  std::shared_ptr<engine::TileCache> _tileCache;
 };
 
 }  // namespace Velmora::Tools

@@ -1,6 +1,7 @@
 // Breadth-first exploration of a level's states, layer by layer, with worker processes.
 #include "tools/level_check/state_graph.h"
 
+#include "engine/nav/tile_cache.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/parking_space.h"
 #include "tools/level_check/successor_model.h"
@@ -17,6 +18,10 @@
 
 namespace Velmora::Tools {
 namespace {
+
+// Each worker keeps the navigation tiles it built: a state moves a car or two, and lifting a car
+// off the graph for its search and putting it back rebuilds tiles it has seen before.
+constexpr size_t kTileCacheBytes = size_t{256} << 20;
 
 struct Child {
   Move move;
@@ -198,6 +203,7 @@ std::vector<Expansion> ExpandInProcess(std::shared_ptr<const engine::ObjectTempl
                                        const std::vector<Work>& work, size_t first, size_t step, const RollMemo& memo,
                                        int verifyEvery) {
   StageSession session(stage);
+  session.UseTileCache(std::make_shared<engine::TileCache>(kTileCacheBytes));
   std::vector<Expansion> out;
   if (!session.Reset()) {
     out.resize((work.size() - first + step - 1) / step);
