@@ -41,6 +41,8 @@ class BlockedGrid {
   void Add(const CellRuns& cells, std::vector<CellRect>* flipped = nullptr) { Count(cells, 1, flipped); }
   void Remove(const CellRuns& cells, std::vector<CellRect>* flipped = nullptr) { Count(cells, -1, flipped); }
   bool IsBlocked(int x, int z) const { return _cover[static_cast<size_t>(z) * static_cast<size_t>(_width) + x] != 0; }
+  // Row z's cover counts, Width() of them: a cell is blocked where its count is not 0.
+  const uint32_t* Row(int z) const { return _cover.data() + static_cast<size_t>(z) * static_cast<size_t>(_width); }
 
  private:
   void Count(const CellRuns& cells, int delta, std::vector<CellRect>* flipped);

@@ -123,7 +123,8 @@ struct NavGraph::Tiles {
   struct Obstacle {
     ObstacleShape shape;
     CellRuns cells;
-    uint64_t seen = 0;  // the scan that last found the collider an obstacle
+    uint64_t seen = 0;     // the scan that last found the collider an obstacle
+    bool counted = false;  // its cells are in the grid; kept out for one scan, they wait to come back
   };
   GridLayout layout;
   BlockedGrid grid;
@@ -292,7 +293,13 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
   // (A fresh graph builds every tile anyway: no need to note which cells flipped.)
   std::vector<CellRect> flipped;
   std::vector<CellRect>* noted = fresh ? nullptr : &flipped;
-  auto forget = [&](Tiles::Obstacle& obstacle) { tiles.grid.Remove(obstacle.cells, noted); };
+  auto count = [&](Tiles::Obstacle& obstacle, bool in) {
+    if (in)
+      tiles.grid.Add(obstacle.cells, noted);
+    else
+      tiles.grid.Remove(obstacle.cells, noted);
+    obstacle.counted = in;
+  };
   for (Collider* collider : PhysicsWorld::Of(GetWorld()).Colliders()) {
     if (IsIgnored(ignored, collider)) continue;
     std::optional<ObstacleShape> shape = ShapeOf(*collider, obstacleMask, bandLow, bandHigh);
@@ -300,23 +307,27 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
     auto [entry, added] = tiles.obstacles.try_emplace(collider);
     Tiles::Obstacle& obstacle = entry->second;
     obstacle.seen = scan;
-    if (!added) {
-      if (obstacle.shape == *shape) continue;  // where it stood at the last scan
-      forget(obstacle);
+    if (!added && obstacle.shape == *shape) {
+      // Where it stood at the last scan, or back where it stood before a scan that left it out
+      // (an agent's own body while it searched): its cells are known.
+      if (!obstacle.counted) count(obstacle, true);
+      continue;
     }
+    if (obstacle.counted) count(obstacle, false);
     obstacle.shape = *shape;
     std::optional<Footprint> footprint = FootprintOf(*shape, bandLow, bandHigh);
     obstacle.cells = footprint ? tiles.grid.Cover(*footprint, agentRadius) : CellRuns{};
-    tiles.grid.Add(obstacle.cells, noted);
+    count(obstacle, true);
   }
   // Colliders not seen this scan left the obstacles: gone, disabled, ignored, or off the layers.
+  // Their cells are kept one scan more, for one that comes back unmoved.
   for (auto it = tiles.obstacles.begin(); it != tiles.obstacles.end();) {
-    if (it->second.seen == scan) {
+    Tiles::Obstacle& obstacle = it->second;
+    if (obstacle.seen != scan && obstacle.counted) count(obstacle, false);
+    if (obstacle.seen + 1 < scan)
+      it = tiles.obstacles.erase(it);
+    else
       ++it;
-      continue;
-    }
-    forget(it->second);
-    it = tiles.obstacles.erase(it);
   }
 
   // --- the tiles that read a cell that turned blocked or open ---
@@ -472,6 +483,55 @@ NavPath NavGraph::FindPath(Vec3 start, Vec3 end) {
   result.partial = dtStatusDetail(search, DT_PARTIAL_RESULT) || cutOff ||
                    DistanceXZ(result.vectorPath.back(), end) > 0.5f * cellSize;
   return result;
+}
+
+std::vector<bool> NavGraph::MayEndNear(Vec3 start, std::span<const Vec3> ends, float tolerance) {
+  EnsureScanned();
+  std::vector<bool> near(ends.size(), false);
+  const Mesh* mesh = Searchable();
+  if (!mesh) return near;  // every search fails
+  const dtNavMeshQuery& query = *mesh->query;
+  const dtQueryFilter& filter = mesh->filter;
+  const float startPos[3] = {start.x, groundHeight, start.z};
+  dtPolyRef startRef = 0;
+  float startOnGraph[3];
+  if (!NearestPolygon(query, filter, startPos, cellSize, agentHeight, groundMin, groundMax, startRef, startOnGraph))
+    return near;
+  // A path ends on a polygon joined to the start's (or at the start itself, when it never
+  // leaves it): the same search FindPath makes for the nearest reachable point finds them all.
+  std::vector<dtPolyRef> reached(static_cast<size_t>(kMaxSearchNodes));
+  int count = 0;
+  query.findPolysAroundCircle(startRef, startOnGraph, glm::length(groundMax - groundMin), &filter, reached.data(),
+                              nullptr, nullptr, &count, kMaxSearchNodes);
+  if (count >= kMaxSearchNodes) {  // cut short: cannot tell
+    near.assign(ends.size(), true);
+    return near;
+  }
+  reached.resize(static_cast<size_t>(count));
+  std::sort(reached.begin(), reached.end());
+  const float slack = 1e-3f;
+  for (size_t i = 0; i < ends.size(); ++i) {
+    const float endPos[3] = {ends[i].x, groundHeight, ends[i].z};
+    if (DistanceXZ(start, ends[i]) <= tolerance + slack) {
+      near[i] = true;
+      continue;
+    }
+    const float box[3] = {tolerance + cellSize, agentHeight, tolerance + cellSize};
+    dtPolyRef around[64];
+    int found = 0;
+    if (dtStatusFailed(query.queryPolygons(endPos, box, &filter, around, &found, 64)) || found >= 64) {
+      near[i] = true;
+      continue;
+    }
+    for (int p = 0; p < found && !near[i]; ++p) {
+      if (!std::binary_search(reached.begin(), reached.end(), around[p])) continue;
+      float point[3];
+      if (dtStatusSucceed(query.closestPointOnPoly(around[p], endPos, point, nullptr)) &&
+          glm::length(Vec2(point[0] - endPos[0], point[2] - endPos[2])) <= tolerance + slack)
+        near[i] = true;
+    }
+  }
+  return near;
 }
 
 bool NavGraph::IsWalkable(Vec3 point) {

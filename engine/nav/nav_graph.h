@@ -67,6 +67,11 @@ class NavGraph : public Component {
   NavPath FindPath(Vec3 start, Vec3 end);
   // Whether the agent's centre may stand at this point (x, z), to within a cell.
   bool IsWalkable(Vec3 point);
+  // For each end, false when no path from `start` can end within `tolerance` of it (on the
+  // ground plane): FindPath(start, end) then certainly ends farther away, or fails. True when
+  // one might; one search from the start answers for every end, so a caller with many ends
+  // searches paths only to those worth it.
+  std::vector<bool> MayEndNear(Vec3 start, std::span<const Vec3> ends, float tolerance);
 
   // The first enabled graph on an active object of the world, or null.
   static NavGraph* Active(World& world);

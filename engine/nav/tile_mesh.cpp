@@ -165,11 +165,14 @@ void TileMesh::KeyOf(const BlockedGrid& grid, int tx, int tz, TileCache::Key& ke
   key.tx = tx;
   key.tz = tz;
   key.open.assign((static_cast<size_t>(side) * static_cast<size_t>(side) + 63) / 64, 0);
-  size_t bit = 0;
-  for (int z = z0; z < z0 + side; ++z)
-    for (int x = x0; x < x0 + side; ++x, ++bit)
-      if (x >= 0 && z >= 0 && x < grid.Width() && z < grid.Height() && !grid.IsBlocked(x, z))
-        key.open[bit / 64] |= uint64_t{1} << (bit % 64);
+  // Cells outside the grid stay closed; inside it, a row at a time straight from the counts.
+  const int xFrom = std::max(x0, 0), xTo = std::min(x0 + side, grid.Width());
+  for (int z = std::max(z0, 0); z < std::min(z0 + side, grid.Height()); ++z) {
+    const uint32_t* row = grid.Row(z);
+    size_t bit = static_cast<size_t>(z - z0) * static_cast<size_t>(side) + static_cast<size_t>(xFrom - x0);
+    for (int x = xFrom; x < xTo; ++x, ++bit)
+      if (row[x] == 0) key.open[bit / 64] |= uint64_t{1} << (bit % 64);
+  }
 }
 
 bool TileMesh::RunRecast(const BlockedGrid& grid, int tx, int tz, TileCache::Tile& tile) {

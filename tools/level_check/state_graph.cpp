@@ -15,6 +15,7 @@
 #include <iostream>
 #include <map>
 #include <stdexcept>
+#include <unordered_set>
 
 namespace Velmora::Tools {
 namespace {
@@ -269,6 +270,28 @@ std::vector<Expansion> ExpandLayer(std::shared_ptr<const engine::ObjectTemplate>
   return all;
 }
 
+struct KeyHash {
+  using is_transparent = void;
+  const std::vector<StateNode>* nodes;
+  size_t operator()(const StateKey& key) const {
+    uint64_t h = 1469598103934665603ull;
+    for (int v : key) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  size_t operator()(int node) const { return (*this)((*nodes)[static_cast<size_t>(node)].key); }
+};
+
+struct KeyEqual {
+  using is_transparent = void;
+  const std::vector<StateNode>* nodes;
+  const StateKey& Of(int node) const { return (*nodes)[static_cast<size_t>(node)].key; }
+  bool operator()(int a, int b) const { return a == b || Of(a) == Of(b); }
+  bool operator()(const StateKey& key, int node) const { return key == Of(node); }
+  bool operator()(int node, const StateKey& key) const { return key == Of(node); }
+};
+
+using NodeIndex = std::unordered_set<int, KeyHash, KeyEqual>;
+
 int from0(const std::vector<int>& layer) { return layer.empty() ? 0 : layer.front(); }
 
 }  // namespace
@@ -320,7 +343,10 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
     graph.nodes.push_back(std::move(root));
   }
   graph.workers = std::max(1, options.workers);
-  std::map<StateKey, int> index{{graph.nodes[0].key, 0}};
+  // The states found so far by key: a set of node numbers, hashed and compared by their nodes'
+  // keys, so each key is held once, in its node.
+  NodeIndex index(1 << 10, KeyHash{&graph.nodes}, KeyEqual{&graph.nodes});
+  index.insert(0);
   RollMemo memo;  // queue rolls learnt so far, handed to each layer's workers
   std::vector<int> layer;
   if (!graph.nodes[0].goal) layer.push_back(0);
@@ -359,11 +385,11 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
       bool dropped = false;
       for (Child& c : e.children) {
         StateKey key = KeyOf(c.snapshot, options.headingStep);
-        auto [it, added] = index.try_emplace(key, static_cast<int>(graph.nodes.size()));
-        if (added) {
-          if (static_cast<int>(graph.nodes.size()) >= options.maxStates) {
+        auto it = index.find(key);
+        int to = it == index.end() ? static_cast<int>(graph.nodes.size()) : *it;
+        if (it == index.end()) {
+          if (to >= options.maxStates) {
             capped = dropped = true;
-            index.erase(it);
             continue;
           }
           StateNode node;
@@ -374,9 +400,10 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
           node.depth = graph.nodes[static_cast<size_t>(from)].depth + 1;
           node.goal = c.goal;
           graph.nodes.push_back(std::move(node));
-          if (!c.goal) nextLayer.push_back(it->second);
+          index.insert(to);
+          if (!c.goal) nextLayer.push_back(to);
         }
-        graph.nodes[static_cast<size_t>(from)].next.push_back({c.move, it->second});
+        graph.nodes[static_cast<size_t>(from)].next.push_back({c.move, to});
       }
       // A state with a move left out is not fully known: its dead ends stay unproven.
       graph.nodes[static_cast<size_t>(from)].expanded = !dropped;

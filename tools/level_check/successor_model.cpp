@@ -137,6 +137,8 @@ std::vector<LegalMove> SuccessorModel::LegalMoves(const Snapshot& state) {
   for (const CarPose& pose : state)
     if (pose.phase == CarPose::Phase::Space) taken[static_cast<size_t>(pose.space)] = true;
   engine::World& world = _session.GetWorld();
+  std::vector<engine::Vec3> centres;
+  for (const Main::ParkingSpace* space : spaces) centres.push_back(space->CenterPosition());
   for (size_t c = 0; c < cars.size(); ++c) {
     if (state[c].phase == CarPose::Phase::Road) continue;
     // As the mover does before it drives: the car leaves the obstacle layers and the graph is
@@ -144,9 +146,11 @@ std::vector<LegalMove> SuccessorModel::LegalMoves(const Snapshot& state) {
     SceneObjectExtensions::SetLayerRecursively(cars[c]->GetSceneObject(), Main::kMovingCarLayer);
     engine::NavGraph::ScanAll(world);
     if (engine::NavGraph* graph = engine::NavGraph::Active(world)) {
+      // Only the spaces a path could end near are searched: the others the mover would refuse.
+      std::vector<bool> worth = graph->MayEndNear(cars[c]->Position(), centres, kArrivalTolerance);
       for (size_t s = 0; s < spaces.size(); ++s) {
-        if (taken[s]) continue;
-        engine::Vec3 destination = spaces[s]->CenterPosition();
+        if (taken[s] || !worth[s]) continue;
+        engine::Vec3 destination = centres[s];
         engine::NavPath path = graph->FindPath(cars[c]->Position(), destination);
         if (!path.error && !path.vectorPath.empty() &&
             glm::distance(path.vectorPath.back(), destination) <= kArrivalTolerance)

@@ -4,6 +4,7 @@
 #include "nav_fixture.h"
 
 #include <functional>
+#include <random>
 
 using namespace engine;
 using namespace engine::testing;
@@ -169,6 +170,41 @@ TEST_F(NavFixture, EnabledGraphScansOnItsFirstFrameAndIsTheActiveOne) {
   EXPECT_EQ(NavGraph::Active(world), graph);
   graph->SetEnabled(false);
   EXPECT_EQ(NavGraph::Active(world), nullptr);
+}
+
+// A wall with a gap that random boxes sometimes close: whenever the one search from a start says
+// an end cannot be come near, the path to it must indeed end farther away (or fail); and it does
+// say so for some ends, else it would save no search.
+TEST_F(NavFixture, EndsSaidOutOfReachAreNeverComeNearByAPath) {
+  AddBox({-1, 0.5f, 0}, {5, 1, 0.3f});
+  std::mt19937 random{3};
+  std::uniform_real_distribution<float> along(-1, 1);
+  const float tolerance = 0.3f;
+  int refused = 0;
+  for (int round = 0; round < 8; ++round) {
+    std::vector<BoxCollider*> boxes;
+    for (int i = 0; i < 6; ++i)
+      boxes.push_back(&AddBox({along(random) * 3, 0.5f, along(random) * 3.5f}, {0.9f, 1, 1.8f}, along(random) * 90));
+    Physics::SyncTransforms();
+    graph->Scan();
+    std::vector<Vec3> ends;
+    for (int i = 0; i < 30; ++i) ends.push_back({along(random) * 3.4f, 0, along(random) * 3.9f});
+    for (int s = 0; s < 5; ++s) {
+      Vec3 start{along(random) * 3.4f, 0, along(random) * 3.9f};
+      std::vector<bool> near = graph->MayEndNear(start, ends, tolerance);
+      ASSERT_EQ(near.size(), ends.size());
+      for (size_t i = 0; i < ends.size(); ++i) {
+        if (near[i]) continue;
+        ++refused;
+        NavPath path = graph->FindPath(start, ends[i]);
+        if (path.error) continue;
+        Vec3 end = path.End();
+        EXPECT_GT(glm::length(Vec2(end.x - ends[i].x, end.z - ends[i].z)), tolerance) << "round " << round;
+      }
+    }
+    for (BoxCollider* box : boxes) world.DestroyImmediate(box->GetSceneObject());
+  }
+  EXPECT_GT(refused, 50);
 }
 
 }  // namespace
