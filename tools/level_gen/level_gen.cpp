@@ -143,7 +143,7 @@ int Pick(const fs::path& pool, const fs::path& master, int first, int last, int 
     if (catalogueSignatures.count(PuzzleSignature(Main::StageDescription::Load(f)))) continue;
     nlohmann::json m = engine::ReadJsonFile(f).at("metrics");
     if (!fingerprints.insert(FiguresFingerprint(m)).second) continue;  // the same puzzle drawn another way
-    levels.push_back({f.string(), m.at("detours").get<int>(), m.at("score").get<double>()});
+    levels.push_back({f.string(), m.at("detours").get<int>(), m.at("score").get<double>(), m.at("cars").get<int>()});
   }
   std::vector<double> before;
   for (const fs::path& f : catalogue)
