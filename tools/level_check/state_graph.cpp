@@ -26,9 +26,32 @@ constexpr size_t kTileCacheBytes = size_t{256} << 20;
 
 struct Child {
   Move move;
-  Snapshot snapshot;
+  Snapshot snapshot;  // empty when the state was known already
   bool goal = false;
+  int known = -1;  // the node of a state found in an earlier layer
 };
+
+struct KeyHash {
+  using is_transparent = void;
+  const std::vector<StateNode>* nodes;
+  size_t operator()(const StateKey& key) const {
+    uint64_t h = 1469598103934665603ull;
+    for (int v : key) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  size_t operator()(int node) const { return (*this)((*nodes)[static_cast<size_t>(node)].key); }
+};
+
+struct KeyEqual {
+  using is_transparent = void;
+  const std::vector<StateNode>* nodes;
+  const StateKey& Of(int node) const { return (*nodes)[static_cast<size_t>(node)].key; }
+  bool operator()(int a, int b) const { return a == b || Of(a) == Of(b); }
+  bool operator()(const StateKey& key, int node) const { return key == Of(node); }
+  bool operator()(int node, const StateKey& key) const { return key == Of(node); }
+};
+
+using NodeIndex = std::unordered_set<int, KeyHash, KeyEqual>;
 
 // What expanding one state found.
 struct Expansion {
@@ -165,7 +188,8 @@ void Write(Bytes& out, const Expansion& e) {
   for (const Child& c : e.children) {
     out.Put(c.move);
     out.Put<int8_t>(c.goal);
-    out.PutList(c.snapshot);
+    out.Put<int32_t>(c.known);
+    if (c.known < 0) out.PutList(c.snapshot);
   }
   out.Put<int32_t>(static_cast<int32_t>(e.learnt.size()));
   for (const auto& [key, poses] : e.learnt) {
@@ -188,7 +212,8 @@ Expansion Read(Bytes& in) {
     Child c;
     c.move = in.Get<Move>();
     c.goal = in.Get<int8_t>();
-    c.snapshot = in.GetList<CarPose>();
+    c.known = in.Get<int32_t>();
+    if (c.known < 0) c.snapshot = in.GetList<CarPose>();
     e.children.push_back(std::move(c));
   }
   int32_t learnt = in.Get<int32_t>();
@@ -202,7 +227,7 @@ Expansion Read(Bytes& in) {
 // Items first, first + step, first + 2 step, ... of the layer.
 std::vector<Expansion> ExpandInProcess(std::shared_ptr<const engine::ObjectTemplate> stage,
                                        const std::vector<Work>& work, size_t first, size_t step, const RollMemo& memo,
-                                       int verifyEvery) {
+                                       int verifyEvery, const NodeIndex& known) {
   StageSession session(stage);
   session.UseTileCache(std::make_shared<engine::TileCache>(kTileCacheBytes));
   std::vector<Expansion> out;
@@ -214,7 +239,17 @@ std::vector<Expansion> ExpandInProcess(std::shared_ptr<const engine::ObjectTempl
   model.Memo() = memo;
   // Checks are spread over the workers: each starts its count at another place.
   Expander expander{session, model, verifyEvery, static_cast<int>(first) % std::max(1, verifyEvery)};
-  for (size_t i = first; i < work.size(); i += step) out.push_back(Expand(expander, work[i]));
+  for (size_t i = first; i < work.size(); i += step) {
+    out.push_back(Expand(expander, work[i]));
+    // A state found in an earlier layer goes back as its node's number alone: the most of them,
+    // and the search's own process then neither reads their poses nor looks them up.
+    for (Child& c : out.back().children) {
+      auto it = known.find(KeyOf(c.snapshot, work[i].headingStep));
+      if (it == known.end()) continue;
+      c.known = *it;
+      c.snapshot = {};
+    }
+  }
   return out;
 }
 
@@ -222,9 +257,9 @@ std::vector<Expansion> ExpandInProcess(std::shared_ptr<const engine::ObjectTempl
 // worker gets a fair share). The workers see the layer in their copy of this process's memory
 // and answer through a pipe each.
 std::vector<Expansion> ExpandLayer(std::shared_ptr<const engine::ObjectTemplate> stage, const std::vector<Work>& work,
-                                   int workers, const RollMemo& memo, int verifyEvery) {
+                                   int workers, const RollMemo& memo, int verifyEvery, const NodeIndex& known) {
   size_t count = std::min(work.size(), static_cast<size_t>(std::max(1, workers)));
-  if (count <= 1 || work.size() < 8) return ExpandInProcess(stage, work, 0, 1, memo, verifyEvery);
+  if (count <= 1 || work.size() < 8) return ExpandInProcess(stage, work, 0, 1, memo, verifyEvery, known);
   struct Worker {
     pid_t pid;
     int fd;
@@ -238,7 +273,7 @@ std::vector<Expansion> ExpandLayer(std::shared_ptr<const engine::ObjectTemplate>
     if (pid == 0) {
       close(fds[0]);
       Bytes out;
-      for (const Expansion& e : ExpandInProcess(stage, work, w, count, memo, verifyEvery)) Write(out, e);
+      for (const Expansion& e : ExpandInProcess(stage, work, w, count, memo, verifyEvery, known)) Write(out, e);
       const char* p = out.Data().data();
       size_t left = out.Data().size();
       while (left > 0) {
@@ -269,28 +304,6 @@ std::vector<Expansion> ExpandLayer(std::shared_ptr<const engine::ObjectTemplate>
   if (failed) throw std::runtime_error("a worker process failed");
   return all;
 }
-
-struct KeyHash {
-  using is_transparent = void;
-  const std::vector<StateNode>* nodes;
-  size_t operator()(const StateKey& key) const {
-    uint64_t h = 1469598103934665603ull;
-    for (int v : key) h = (h ^ static_cast<uint32_t>(v)) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
-  size_t operator()(int node) const { return (*this)((*nodes)[static_cast<size_t>(node)].key); }
-};
-
-struct KeyEqual {
-  using is_transparent = void;
-  const std::vector<StateNode>* nodes;
-  const StateKey& Of(int node) const { return (*nodes)[static_cast<size_t>(node)].key; }
-  bool operator()(int a, int b) const { return a == b || Of(a) == Of(b); }
-  bool operator()(const StateKey& key, int node) const { return key == Of(node); }
-  bool operator()(int node, const StateKey& key) const { return key == Of(node); }
-};
-
-using NodeIndex = std::unordered_set<int, KeyHash, KeyEqual>;
 
 int from0(const std::vector<int>& layer) { return layer.empty() ? 0 : layer.front(); }
 
@@ -362,7 +375,7 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
       expandable.push_back(n);
       work.push_back({&graph.nodes[static_cast<size_t>(n)].snapshot, graph.PathTo(n), options.headingStep});
     }
-    std::vector<Expansion> found = ExpandLayer(stage, work, options.workers, memo, options.verifyEvery);
+    std::vector<Expansion> found = ExpandLayer(stage, work, options.workers, memo, options.verifyEvery, index);
     std::vector<int> nextLayer;
     for (size_t i = 0; i < expandable.size(); ++i) {
       int from = expandable[i];
@@ -384,10 +397,14 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
       }
       bool dropped = false;
       for (Child& c : e.children) {
-        StateKey key = KeyOf(c.snapshot, options.headingStep);
-        auto it = index.find(key);
-        int to = it == index.end() ? static_cast<int>(graph.nodes.size()) : *it;
-        if (it == index.end()) {
+        StateKey key;
+        auto it = index.end();
+        if (c.known < 0) {
+          key = KeyOf(c.snapshot, options.headingStep);
+          it = index.find(key);
+        }
+        int to = c.known >= 0 ? c.known : it == index.end() ? static_cast<int>(graph.nodes.size()) : *it;
+        if (c.known < 0 && it == index.end()) {
           if (to >= options.maxStates) {
             capped = dropped = true;
             continue;
