@@ -26,7 +26,7 @@ inline int DetoursAsked(int level) {
   //                                 1..10  ..20  ..30  ..40  ..50  ..60
   constexpr std::array<int, 6> peak{3, 3, 4, 4, 5, 5};
   constexpr std::array<int, 6> early{0, 1, 1, 2, 2, 2};  // the first half of a ten
-  constexpr std::array<int, 6> late{0, 1, 2, 2, 2, 3};   // its second half, up to the peak
+  constexpr std::array<int, 6> late{0, 1, 2, 2, 3, 3};   // its second half, up to the peak
   size_t ten = static_cast<size_t>(std::min(TenOf(level), 5));
   if (IsPeak(level)) return peak[ten];
   return (level - 1) % 10 < 5 ? early[ten] : late[ten];

@@ -1,8 +1,9 @@
 // level_gen: makes levels from seeds and picks the catalogue from them.
 //
 //   level_gen --seed 1000 --count 200 --out pool --jobs 6 --screenshots
-//       checks the lots of seeds 1000..1199 (loads, lint, the whole state graph, the figures),
-//       keeps those that are solvable, proven, hard enough and unlike every level kept before
+//       checks the lots of seeds 1000..1199 (loads, lint, the whole state graph, the figures) in
+//       --placements orders of each lot's cars, keeps the hardest order of each lot when it is
+//       solvable, proven, hard enough and unlike every level kept before
 //       (and, with --catalogue, unlike the catalogue's), writing each as pool/lot_<seed>.json with
 //       its shortest solution and figures, and a picture pool/lot_<seed>.png for a person to judge.
 //   level_gen --daily 2026-12-25 --out daily

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 
 using namespace Velmora;
@@ -58,20 +57,19 @@ TEST(CatalogueCurveTest, TheLevelsFollowTheSawtoothCurve) {
   }
 }
 
-// The catalogue asks more as it goes: every peak above the one before, and every ten after the
-// lessons harder in the middle (its median score) than the ten before.
+// The catalogue asks more as it goes: every peak above the one before, and the levels of every
+// ten after the lessons harder on average than those of the ten before (peaks left out).
 TEST(CatalogueCurveTest, TheTensRiseThroughTheCatalogue) {
   auto scoreOf = [](int level) { return Record(level)["metrics"]["score"].get<double>(); };
-  double medianBefore = 0;
+  double meanBefore = 0;
   for (int peak = 20; peak <= LevelCount(); peak += 10) {
     EXPECT_GT(scoreOf(peak), scoreOf(peak - 10)) << "the peak " << peak << " is no harder than the one before";
-    std::vector<double> ten;
-    for (int level = peak - 9; level <= peak; ++level) ten.push_back(scoreOf(level));
-    std::nth_element(ten.begin(), ten.begin() + 5, ten.end());
+    double sum = 0;
+    for (int level = peak - 9; level < peak; ++level) sum += scoreOf(level);
     if (peak > 20) {
-      EXPECT_GT(ten[5], medianBefore) << "levels " << peak - 9 << ".." << peak;
+      EXPECT_GT(sum / 9, meanBefore) << "levels " << peak - 9 << ".." << peak - 1;
     }
-    medianBefore = ten[5];
+    meanBefore = sum / 9;
   }
 }
 
