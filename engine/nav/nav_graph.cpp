@@ -498,16 +498,39 @@ std::vector<bool> NavGraph::MayEndNear(Vec3 start, std::span<const Vec3> ends, f
   if (!NearestPolygon(query, filter, startPos, cellSize, agentHeight, groundMin, groundMax, startRef, startOnGraph))
     return near;
   // A path ends on a polygon joined to the start's (or at the start itself, when it never
-  // leaves it): the same search FindPath makes for the nearest reachable point finds them all.
-  std::vector<dtPolyRef> reached(static_cast<size_t>(kMaxSearchNodes));
-  int count = 0;
-  query.findPolysAroundCircle(startRef, startOnGraph, glm::length(groundMax - groundMin), &filter, reached.data(),
-                              nullptr, nullptr, &count, kMaxSearchNodes);
-  if (count >= kMaxSearchNodes) {  // cut short: cannot tell
-    near.assign(ends.size(), true);
-    return near;
+  // leaves it): every polygon the links lead to from the start's, walked without costs. A
+  // polygon's place in `seen` is its tile's first place plus its number within the tile.
+  const dtNavMesh& nav = *query.getAttachedNavMesh();
+  std::vector<size_t> firstOfTile(static_cast<size_t>(nav.getMaxTiles()) + 1, 0);
+  for (int t = 0; t < nav.getMaxTiles(); ++t) {
+    const dtMeshTile* tile = nav.getTile(t);
+    firstOfTile[static_cast<size_t>(t) + 1] =
+        firstOfTile[static_cast<size_t>(t)] + (tile->header ? static_cast<size_t>(tile->header->polyCount) : 0);
   }
-  reached.resize(static_cast<size_t>(count));
+  std::vector<bool> seen(firstOfTile.back(), false);
+  auto mark = [&](dtPolyRef ref) {
+    const size_t at = firstOfTile[nav.decodePolyIdTile(ref)] + nav.decodePolyIdPoly(ref);
+    if (seen[at]) return false;
+    seen[at] = true;
+    return true;
+  };
+  std::vector<dtPolyRef> reached{startRef};
+  mark(startRef);
+  for (size_t at = 0; at < reached.size(); ++at) {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    nav.getTileAndPolyByRefUnsafe(reached[at], &tile, &poly);
+    for (unsigned i = poly->firstLink; i != DT_NULL_LINK; i = tile->links[i].next) {
+      const dtPolyRef next = tile->links[i].ref;
+      if (!next || !mark(next)) continue;
+      const dtMeshTile* nextTile = nullptr;
+      const dtPoly* nextPoly = nullptr;
+      nav.getTileAndPolyByRefUnsafe(next, &nextTile, &nextPoly);
+      // The filter's own test, as the searches make it.
+      if ((nextPoly->flags & filter.getIncludeFlags()) && !(nextPoly->flags & filter.getExcludeFlags()))
+        reached.push_back(next);
+    }
+  }
   std::sort(reached.begin(), reached.end());
   const float slack = 1e-3f;
   for (size_t i = 0; i < ends.size(); ++i) {

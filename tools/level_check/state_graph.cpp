@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -23,6 +24,8 @@ namespace {
 // Each worker keeps the navigation tiles it built: a state moves a car or two, and lifting a car
 // off the graph for its search and putting it back rebuilds tiles it has seen before.
 constexpr size_t kTileCacheBytes = size_t{256} << 20;
+// Checks driven one after another on one restored stage (see ChainChecks).
+constexpr int kChecksPerStage = 4;
 
 struct Child {
   Move move;
@@ -59,7 +62,9 @@ struct Expansion {
   bool replayed = false;
   int refused = 0;
   int derived = 0, driven = 0;  // moves whose outcome was worked out, and those played for real
-  std::vector<Move> disagreed;  // derived moves whose real drive (a check) ended elsewhere
+  // Derived moves whose real drive (a check) ended elsewhere, each with the checked moves that
+  // led to it from the state (a chain of checks, see ChainChecks).
+  std::vector<std::vector<Move>> disagreed;
   int checked = 0;
   std::vector<Child> children;
   std::vector<std::pair<RollKey, std::vector<CarPose>>> learnt;  // queue rolls seen in real drives
@@ -78,7 +83,42 @@ struct Expander {
   SuccessorModel& model;
   int verifyEvery;
   int sinceCheck = 0;
+  size_t chainPick = 0;  // turns which move a chained check takes
 };
+
+// A checked drive leaves the real stage at rest in the lot it reached, as real play leaves it.
+// More checks follow from there without rebuilding the stage (which costs several times the drive):
+// each link works a move out from that lot, as for any state, and drives it on the same stage.
+// Every link counts as one of the checks due, so the share of moves checked stays the same.
+void ChainChecks(Expander& x, Expansion& e, Snapshot at, std::vector<Move> line) {
+  StageSession& session = x.session;
+  for (int link = 1; link < kChecksPerStage; ++link) {
+    std::vector<LegalMove> legal = x.model.LegalMoves(at);
+    std::optional<MovePlan> plan;
+    Move move;
+    for (size_t k = 0; k < legal.size() && !plan; ++k) {
+      const LegalMove& l = legal[(x.chainPick + k) % legal.size()];
+      MovePlan p = x.model.Plan(at, l);
+      if (p.kind != MovePlan::Kind::Derived) continue;
+      plan = std::move(p);
+      move = {session.Cars()[static_cast<size_t>(l.car)]->GetParkingNo(),
+              session.Spaces()[static_cast<size_t>(l.space)]->GetParkingNo()};
+    }
+    ++x.chainPick;
+    if (!plan) return;
+    line.push_back(move);
+    MoveOutcome outcome = session.Play(move);
+    ++e.checked;
+    x.sinceCheck -= x.verifyEvery;
+    Snapshot after = outcome == MoveOutcome::Parked ? session.Capture() : Snapshot{};
+    if (outcome != MoveOutcome::Parked || session.IsCompleted() != plan->goal || KeyOf(after) != KeyOf(plan->result)) {
+      e.disagreed.push_back(line);
+      return;
+    }
+    if (plan->goal) return;  // the level is complete: no move is left to check
+    at = std::move(after);
+  }
+}
 
 Expansion Expand(Expander& x, const Work& work) {
   Expansion e;
@@ -123,7 +163,9 @@ Expansion Expand(Expander& x, const Work& work) {
     if (derived) {
       ++e.checked;
       if (outcome != MoveOutcome::Parked || goal != plan.goal || KeyOf(after) != KeyOf(plan.result))
-        e.disagreed.push_back(move);
+        e.disagreed.push_back({move});
+      else if (!goal)
+        ChainChecks(x, e, after, {move});
       e.children.push_back({move, std::move(plan.result), plan.goal});
       continue;
     }
@@ -183,7 +225,8 @@ void Write(Bytes& out, const Expansion& e) {
   out.Put<int32_t>(e.derived);
   out.Put<int32_t>(e.driven);
   out.Put<int32_t>(e.checked);
-  out.PutList(e.disagreed);
+  out.Put<int32_t>(static_cast<int32_t>(e.disagreed.size()));
+  for (const std::vector<Move>& line : e.disagreed) out.PutList(line);
   out.Put<int32_t>(static_cast<int32_t>(e.children.size()));
   for (const Child& c : e.children) {
     out.Put(c.move);
@@ -206,7 +249,7 @@ Expansion Read(Bytes& in) {
   e.derived = in.Get<int32_t>();
   e.driven = in.Get<int32_t>();
   e.checked = in.Get<int32_t>();
-  e.disagreed = in.GetList<Move>();
+  for (int32_t i = 0, n = in.Get<int32_t>(); i < n; ++i) e.disagreed.push_back(in.GetList<Move>());
   int32_t children = in.Get<int32_t>();
   for (int32_t i = 0; i < children; ++i) {
     Child c;
@@ -385,9 +428,11 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
       graph.drivenMoves += e.driven;
       graph.moveChecks += e.checked;
       for (auto& [key, poses] : e.learnt) memo.emplace(std::move(key), std::move(poses));
-      for (const Move& move : e.disagreed) {
+      for (const std::vector<Move>& line : e.disagreed) {
         ++graph.moveMismatches;
-        graph.problems.push_back("the worked-out end of " + ToString(move) + " after " + ToString(graph.PathTo(from)) +
+        std::vector<Move> before = graph.PathTo(from);
+        before.insert(before.end(), line.begin(), line.end() - 1);
+        graph.problems.push_back("the worked-out end of " + ToString(line.back()) + " after " + ToString(before) +
                                  " is not where the real drive ends");
       }
       if (e.replayed) ++graph.restoreFallbacks;
