@@ -1,4 +1,4 @@
-// The picking rule: peaks first from the top of the pool, then the other places by rank.
+// The picking rule: peaks first from the top of the pool, then the other places from the bottom.
 #include "tools/level_gen/catalogue_picker.h"
 
 #include "tools/level_gen/difficulty_curve.h"
@@ -6,7 +6,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <tuple>
 
@@ -20,72 +19,71 @@ Picked PickLevels(std::vector<PoolLevel> pool, int first, int last, const std::v
   picked.files.assign(static_cast<size_t>(std::max(0, last - first + 1)), "");
   std::vector<bool> used(pool.size(), false);
 
-  // The peaks: the hardest candidates that meet their place's ask, rising from peak to peak; a
-  // peak whose ten began before `first` takes the easiest of them that still beats that ten.
+  // The peaks: the hardest candidates that meet their place's asks, rising from peak to peak (the
+  // last peak takes the hardest of all); a peak whose ten began before `first` must also beat that
+  // ten's levels.
   std::vector<int> peaks;
   for (int level = first; level <= last; ++level)
     if (IsPeak(level)) peaks.push_back(level);
-  std::vector<size_t> top;
-  for (size_t i = pool.size(); i-- > 0 && top.size() < peaks.size();)
-    if (pool[i].detours >= DetoursAsked(peaks[top.size()])) top.push_back(i);
-  std::reverse(top.begin(), top.end());
-  for (size_t p = 0; p < peaks.size(); ++p) {
-    if (p >= top.size()) {
-      picked.problems.push_back(
-          fmt::format("level {}: no candidate left with {} detours for a peak", peaks[p], DetoursAsked(peaks[p])));
-      continue;
-    }
+  auto fits = [](const PoolLevel& c, int level) {
+    return c.detours >= DetoursAsked(level) && c.cars >= CarsAsked(level);
+  };
+  double ceiling = 1e18;
+  for (size_t p = peaks.size(); p-- > 0;) {
     double floor = -1e9;
     for (int level = peaks[p] - 9; level < first; ++level)
       if (level >= 1 && level <= static_cast<int>(before.size()))
         floor = std::max(floor, before[static_cast<size_t>(level - 1)]);
-    size_t choice = p;
-    while (choice < top.size() && (used[top[choice]] || pool[top[choice]].score <= floor)) ++choice;
-    if (choice == top.size()) {
-      picked.problems.push_back(fmt::format("level {}: no candidate left harder than the levels before it", peaks[p]));
+    size_t choice = pool.size();
+    for (size_t i = pool.size(); i-- > 0 && choice == pool.size();)
+      if (!used[i] && fits(pool[i], peaks[p]) && pool[i].score < ceiling && pool[i].score > floor) choice = i;
+    if (choice == pool.size()) {
+      picked.problems.push_back(fmt::format(
+          "level {}: no candidate left with {} detours and {} cars for a peak, harder than its ten and easier than "
+          "the peak after it",
+          peaks[p], DetoursAsked(peaks[p]), CarsAsked(peaks[p])));
       continue;
     }
-    if (choice != p) {
-      std::swap(top[choice], top[p]);
-      std::sort(top.begin() + static_cast<long>(p) + 1, top.end(),
-                [&](size_t a, size_t b) { return pool[a].score < pool[b].score; });
-    }
-    used[top[p]] = true;
-    picked.files[static_cast<size_t>(peaks[p] - first)] = pool[top[p]].file;
+    used[choice] = true;
+    ceiling = pool[choice].score;
+    picked.files[static_cast<size_t>(peaks[p] - first)] = pool[choice].file;
   }
 
-  // The other places, spread evenly over what is left by rank, never easier than the place
-  // before and never with fewer detours than the place asks.
-  std::vector<int> places;
-  for (int level = first; level <= last; ++level)
-    if (!IsPeak(level)) places.push_back(level);
-  std::vector<size_t> left;
-  for (size_t i = 0; i < pool.size(); ++i)
-    if (!used[i]) left.push_back(i);
+  // The other places, in order: the easiest candidate left that meets the place's asks, is at
+  // least as hard as the place before in its ten and easier than the ten's peak. Each ten climbs;
+  // a ten asking no more than the one before still starts above that ten's levels (the easier
+  // candidates are used up), so the catalogue rises, and the hardest are left for the peaks.
+  auto peakScore = [&](int peak) {
+    if (peak < first || peak > last) return 1e18;
+    const std::string& file = picked.files[static_cast<size_t>(peak - first)];
+    for (const PoolLevel& c : pool)
+      if (!file.empty() && c.file == file) return c.score;
+    return 1e18;
+  };
+  // Below the peak of its ten, and the first of a ten below the peak before it too.
+  auto ceilingOf = [&](int level) {
+    int peak = (TenOf(level) + 1) * 10;
+    return std::min(peakScore(peak), level % 10 == 1 ? peakScore(peak - 10) : 1e18);
+  };
   double floor = -1e9;
-  for (size_t j = 0; j < places.size(); ++j) {
-    int level = places[j];
-    double target = places.size() > 1 ? static_cast<double>(j) * static_cast<double>(left.size() - 1) /
-                                            static_cast<double>(places.size() - 1)
-                                      : 0;
-    size_t best = pool.size();
-    double bestDistance = 1e18;
-    for (size_t r = 0; r < left.size(); ++r) {
-      const PoolLevel& c = pool[left[r]];
-      if (used[left[r]] || c.detours < DetoursAsked(level) || c.score < floor) continue;
-      double distance = std::abs(static_cast<double>(r) - target);
-      if (distance < bestDistance) best = left[r], bestDistance = distance;
+  for (int level = first; level <= last; ++level) {
+    if (IsPeak(level)) {
+      floor = -1e9;  // the next ten may start lower again
+      continue;
     }
+    size_t best = pool.size();
+    for (size_t i = 0; i < pool.size() && best == pool.size(); ++i)
+      if (!used[i] && fits(pool[i], level) && pool[i].score >= floor && pool[i].score < ceilingOf(level)) best = i;
     if (best == pool.size()) {
-      picked.problems.push_back(
-          fmt::format("level {}: no candidate left with {} detours at least as hard as the level before", level,
-                      DetoursAsked(level)));
+      picked.problems.push_back(fmt::format(
+          "level {}: no candidate left with {} detours and {} cars at least as hard as the level before and easier "
+          "than its peak",
+          level, DetoursAsked(level), CarsAsked(level)));
       continue;
     }
     used[best] = true;
     picked.files[static_cast<size_t>(level - first)] = pool[best].file;
-    // Each ten climbs from its own start; the next ten may start lower again.
-    floor = (level % 10 == 9) ? -1e9 : pool[best].score;
+    floor = pool[best].score;
   }
   // Every peak above the rest of its ten, and the ten after it starting lower.
   auto score = [&](int level) -> std::optional<double> {

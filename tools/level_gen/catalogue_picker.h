@@ -1,7 +1,7 @@
 // Choosing generated levels for the catalogue's places along the difficulty curve: the hardest
-// candidates become the peaks (every tenth level, rising from ten to ten where the pool allows), the others are spread
-// over the rest of the range and climb within each ten, so that every ten starts below the peak
-// that ended the ten before.
+// candidates become the peaks (every tenth level, rising from ten to ten), the others are taken
+// from the easy end of what is left and climb within each ten, so that every ten starts below the
+// peak that ended the ten before and the tens rise.
 #pragma once
 
 #include <string>
@@ -13,11 +13,12 @@ struct PoolLevel {
   std::string file;
   int detours = 0;
   double score = 0;
+  int cars = 0;
 };
 
 struct Picked {
   std::vector<std::string> files;     // for levels first, first + 1, ...
-  std::vector<std::string> problems;  // places whose asked detours no candidate could meet
+  std::vector<std::string> problems;  // places whose asks (detours, cars) no candidate could meet
 };
 
 // Levels first..last, chosen from the pool. `before` are the scores of the levels kept ahead of

@@ -1,7 +1,11 @@
 // The catalogue's difficulty curve: what each level's place asks of it. The first levels teach;
 // after them the levels climb in tens, each ten ending in a peak that is the hardest of its ten,
-// and the next ten starting easier again (a sawtooth).
+// and the next ten starting easier again (a sawtooth). From ten to ten the places ask more: more
+// detours (cars parked elsewhere for a while) and, from the middle on, more cars.
 #pragma once
+
+#include <algorithm>
+#include <array>
 
 namespace Velmora::Tools {
 
@@ -9,14 +13,27 @@ constexpr int kTeachingLevels = 4;  // the tutorial's own levels, kept as they a
 
 inline bool IsPeak(int level) { return level % 10 == 0; }
 
-// The fewest detours (cars parked elsewhere for a while) a level at this place must need. After
-// the lessons every level needs one, and a peak two: the rest of a level's difficulty (how easily
-// it is ruined, how it beats the instinct to park cars at home at once) is in its score, which
-// the peaks lead.
+// The ten a level belongs to: levels 1..10 are the first (0), 11..20 the second, and so on; a peak
+// ends its ten.
+inline int TenOf(int level) { return (level - 1) / 10; }
+
+// The fewest detours a level at this place must need. The rest of a level's difficulty (how
+// easily it is ruined, how it beats the instinct to park cars at home at once) is in its score,
+// which the peaks lead. Beyond the last ten the last ten's asks hold.
 inline int DetoursAsked(int level) {
   if (level <= kTeachingLevels) return 0;
   if (level < 10) return level == 5 ? 1 : 2;  // the hand-made lessons
-  return IsPeak(level) ? 2 : 1;
+  //                                 1..10  ..20  ..30  ..40  ..50  ..60
+  constexpr std::array<int, 6> peak{3, 3, 4, 4, 5, 5};
+  constexpr std::array<int, 6> early{0, 1, 1, 2, 2, 2};  // the first half of a ten
+  constexpr std::array<int, 6> late{0, 1, 2, 2, 3, 3};   // its second half, up to the peak
+  size_t ten = static_cast<size_t>(std::min(TenOf(level), 5));
+  if (IsPeak(level)) return peak[ten];
+  return (level - 1) % 10 < 5 ? early[ten] : late[ten];
 }
+
+// The fewest cars a level at this place must have: lots of any size while the detours are new
+// (the hand-made lessons have two to six cars), five or more from the middle of the catalogue on.
+inline int CarsAsked(int level) { return level > 30 ? 5 : 0; }
 
 }  // namespace Velmora::Tools

@@ -1,8 +1,9 @@
 // level_gen: makes levels from seeds and picks the catalogue from them.
 //
 //   level_gen --seed 1000 --count 200 --out pool --jobs 6 --screenshots
-//       checks the lots of seeds 1000..1199 (loads, lint, the whole state graph, the figures),
-//       keeps those that are solvable, proven, hard enough and unlike every level kept before
+//       checks the lots of seeds 1000..1199 (loads, lint, the whole state graph, the figures) in
+//       --placements orders of each lot's cars, keeps the hardest order of each lot when it is
+//       solvable, proven, hard enough and unlike every level kept before
 //       (and, with --catalogue, unlike the catalogue's), writing each as pool/lot_<seed>.json with
 //       its shortest solution and figures, and a picture pool/lot_<seed>.png for a person to judge.
 //   level_gen --daily 2026-12-25 --out daily
@@ -90,16 +91,18 @@ int Generate(const std::vector<uint64_t>& seeds, const fs::path& out, const fs::
   std::set<std::string> known = SignaturesIn(CatalogueFiles(catalogue));
   for (const auto& s : SignaturesIn(PoolFiles(out))) known.insert(s);
   auto started = std::chrono::steady_clock::now();
-  int kept = 0, checked = 0;
+  int kept = 0, lots = 0, checked = 0;
   auto report = [&] {
     double minutes = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() / 60;
-    std::cout << fmt::format("{} candidates checked in {:.1f} min ({:.1f} a minute with {} jobs), {} kept\n", checked,
-                             minutes, minutes > 0 ? checked / minutes : 0.0, jobs, kept);
+    std::cout << fmt::format(
+        "{} lots, {} candidates (starts) checked in {:.1f} min ({:.1f} candidates a minute with {} jobs), {} kept\n",
+        lots, checked, minutes, minutes > 0 ? checked / minutes : 0.0, jobs, kept);
   };
   CheckCandidates(seeds, options, jobs, known, [&](Candidate& c) {
-    ++checked;
+    ++lots;
+    checked += c.starts;
     if (!c.rejected.empty()) {
-      std::cout << fmt::format("seed {}: dropped, {} ({:.1f} s)\n", c.seed, c.rejected, c.seconds);
+      std::cout << fmt::format("seed {}: dropped, {} ({} starts, {:.1f} s)\n", c.seed, c.rejected, c.starts, c.seconds);
     } else {
       fs::path file = out / fmt::format("lot_{}.json", c.seed);
       {
@@ -109,12 +112,14 @@ int Generate(const std::vector<uint64_t>& seeds, const fs::path& out, const fs::
       WriteLevelRecord(file, c.solution, c.metrics);
       ++kept;
       std::cout << fmt::format(
-          "seed {}: KEPT {} cars, {} moves, {} detours, score {:.1f}, {} states in {:.1f} s -> {}\n", c.seed,
-          c.metrics["cars"].get<int>(), c.metrics["minMoves"].get<int>(), c.metrics["detours"].get<int>(),
-          c.metrics["score"].get<double>(), c.metrics["states"].get<int>(), c.seconds, file.string());
+          "seed {}: KEPT {} cars, {} moves, {} detours, score {:.1f}, {} states (start {}, {} of {} proven, {:.1f} s) "
+          "-> {}\n",
+          c.seed, c.metrics["cars"].get<int>(), c.metrics["minMoves"].get<int>(), c.metrics["detours"].get<int>(),
+          c.metrics["score"].get<double>(), c.metrics["states"].get<int>(), c.placement, c.proven, c.starts, c.seconds,
+          file.string());
       if (screenshots) TakePicture(file);
     }
-    if (checked % 10 == 0) report();
+    if (lots % 10 == 0) report();
     return !(firstOnly && kept > 0);
   });
   report();
@@ -139,7 +144,7 @@ int Pick(const fs::path& pool, const fs::path& master, int first, int last, int 
     if (catalogueSignatures.count(PuzzleSignature(Main::StageDescription::Load(f)))) continue;
     nlohmann::json m = engine::ReadJsonFile(f).at("metrics");
     if (!fingerprints.insert(FiguresFingerprint(m)).second) continue;  // the same puzzle drawn another way
-    levels.push_back({f.string(), m.at("detours").get<int>(), m.at("score").get<double>()});
+    levels.push_back({f.string(), m.at("detours").get<int>(), m.at("score").get<double>(), m.at("cars").get<int>()});
   }
   std::vector<double> before;
   for (const fs::path& f : catalogue)
@@ -180,6 +185,8 @@ int main(int argc, char** argv) {
   cli.add_option("--jobs,-j", jobs, "candidates checked at once")->capture_default_str();
   cli.add_option("--max-states", options.maxStates, "drop a lot whose state graph is larger")->capture_default_str();
   cli.add_option("--min-detours", options.minDetours, "drop a lot that needs fewer detours")->capture_default_str();
+  cli.add_option("--placements", options.placements, "orders of a lot's cars tried; the hardest is kept")
+      ->capture_default_str();
   cli.add_option("--max-cars", options.limits.maxCars, "the most cars a lot may have")->capture_default_str();
   cli.add_option("--min-cars", options.limits.minCars, "the fewest cars a lot may have")->capture_default_str();
   cli.add_flag("--screenshots", screenshots, "a picture of every kept level (needs DISPLAY)");
@@ -212,8 +219,9 @@ int main(int argc, char** argv) {
         return 2;
       }
       for (uint64_t i = 0; i < 100; ++i) seeds.push_back(SeedOfDate(y, m, d) * 100 + i);
-      // One check at a time, so the day's level is the first kept seed whatever the machine's speed.
-      return Generate(seeds, out, catalogue, options, 1, screenshots, true);
+      // Seeds are answered in their order, so the day's level is the first kept seed whatever the
+      // machine's speed and the number of jobs.
+      return Generate(seeds, out, catalogue, options, jobs, screenshots, true);
     }
     for (int i = 0; i < count; ++i) seeds.push_back(seed + static_cast<uint64_t>(i));
     return Generate(seeds, out, catalogue, options, jobs, screenshots, false);

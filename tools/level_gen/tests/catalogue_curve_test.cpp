@@ -1,7 +1,7 @@
 // The catalogue as authored data: every level keeps a proven record (its shortest solution and
-// figures), the levels follow the difficulty curve (the detours each place asks, every tenth level
-// the peak of its ten, the next ten starting lower), no two levels are the same puzzle, and the
-// loop after the last level replays puzzles, not lessons.
+// figures), the levels follow the difficulty curve (the detours and cars each place asks, every
+// tenth level the peak of its ten, the next ten starting lower, the tens rising), no two levels are
+// the same puzzle, and the loop after the last level replays puzzles, not lessons.
 #include "engine/platform/json_asset.h"
 #include "game/puzzle/tests/level_solutions.h"
 #include "tools/level_gen/difficulty_curve.h"
@@ -44,6 +44,7 @@ TEST(CatalogueCurveTest, TheLevelsFollowTheSawtoothCurve) {
     nlohmann::json m = Record(level)["metrics"];
     score[static_cast<size_t>(level)] = m["score"].get<double>();
     EXPECT_GE(m["detours"].get<int>(), DetoursAsked(level)) << "level " << level;
+    EXPECT_GE(m["cars"].get<int>(), CarsAsked(level)) << "level " << level;
   }
   for (int peak = 10; peak <= LevelCount(); peak += 10) {
     for (int level = peak - 9; level < peak; ++level)
@@ -53,6 +54,22 @@ TEST(CatalogueCurveTest, TheLevelsFollowTheSawtoothCurve) {
       EXPECT_LT(score[static_cast<size_t>(peak + 1)], score[static_cast<size_t>(peak)])
           << "level " << peak + 1 << " does not start the next ten below the peak";
     }
+  }
+}
+
+// The catalogue asks more as it goes: every peak above the one before, and the levels of every
+// ten after the lessons harder on average than those of the ten before (peaks left out).
+TEST(CatalogueCurveTest, TheTensRiseThroughTheCatalogue) {
+  auto scoreOf = [](int level) { return Record(level)["metrics"]["score"].get<double>(); };
+  double meanBefore = 0;
+  for (int peak = 20; peak <= LevelCount(); peak += 10) {
+    EXPECT_GT(scoreOf(peak), scoreOf(peak - 10)) << "the peak " << peak << " is no harder than the one before";
+    double sum = 0;
+    for (int level = peak - 9; level < peak; ++level) sum += scoreOf(level);
+    if (peak > 20) {
+      EXPECT_GT(sum / 9, meanBefore) << "levels " << peak - 9 << ".." << peak - 1;
+    }
+    meanBefore = sum / 9;
   }
 }
 
