@@ -67,32 +67,42 @@ std::vector<engine::Vec3> MarksOf(ISelectable& target) {
 
 }  // namespace
 
-int TutorialMessageUI::Cost(const Tutorial& tutorial, engine::Vec2 centre, engine::Vec2 size) {
+TutorialMessageUI::InView TutorialMessageUI::WhatCouldBeHidden(const Tutorial& tutorial) const {
+  InView view;
   engine::Camera* camera = engine::Camera::Main();
-  if (!camera) return 0;
+  if (!camera) return view;
+  const std::vector<ISelectable*> targets = tutorial.RemainingTargets();
+  for (ISelectable* target : targets) {
+    std::vector<engine::Vec2>& marks = view.targets.emplace_back();
+    for (engine::Vec3 mark : MarksOf(*target)) marks.emplace_back(camera->WorldToScreenPoint(mark));
+  }
+  // Cars still to be played, but not one on its way: it is gone from under the bubble in a moment.
+  if (Stage* stage = _game ? _game->CurrentStage() : nullptr)
+    for (CarCore* car : stage->GetSceneObject().GetComponentsInChildren<CarCore>()) {
+      if (car->IsMoving() || car->GoalAchieved() || (!targets.empty() && targets[0] == car)) continue;
+      view.cars.push_back(ScreenFootprint(*camera, *car));
+    }
+  return view;
+}
+
+int TutorialMessageUI::Cost(const InView& view, engine::Vec2 centre, engine::Vec2 size) {
   const float halfWidth = 0.5f * size.x, half = 0.5f * size.y;
   const float left = centre.x - halfWidth, right = centre.x + halfWidth, bottom = centre.y - half,
               top = centre.y + half;
   // The hand floats a little above its target: keep a margin of a fourteenth of the screen.
   const float margin = 0.07f * static_cast<float>(engine::Screen::Height());
-  auto hides = [&](engine::Vec3 at, float m) {
+  auto hides = [&](engine::Vec2 at, float m) {
     return at.x >= left - m && at.x <= right + m && at.y >= bottom - m && at.y <= top + m;
   };
   int cost = 0;
-  const std::vector<ISelectable*> targets = tutorial.RemainingTargets();
-  for (size_t i = 0; i < targets.size(); ++i)
-    for (engine::Vec3 mark : MarksOf(*targets[i]))
-      if (hides(camera->WorldToScreenPoint(mark), i == 0 ? margin : 0)) {
+  for (size_t i = 0; i < view.targets.size(); ++i)
+    for (engine::Vec2 mark : view.targets[i])
+      if (hides(mark, i == 0 ? margin : 0)) {
         cost += i == 0 ? kHidesTarget : kHidesLaterTarget;
         break;
       }
-  // Cars still to be played, but not one on its way: it is gone from under the bubble in a moment.
-  if (Stage* stage = _game ? _game->CurrentStage() : nullptr)
-    for (CarCore* car : stage->GetSceneObject().GetComponentsInChildren<CarCore>()) {
-      if (car->IsMoving() || car->GoalAchieved() || (!targets.empty() && targets[0] == car)) continue;
-      engine::Vec4 box = ScreenFootprint(*camera, *car);
-      if (box.x < right && box.z > left && box.y < top && box.w > bottom) cost += kHidesCar;
-    }
+  for (const engine::Vec4& box : view.cars)
+    if (box.x < right && box.z > left && box.y < top && box.w > bottom) cost += kHidesCar;
   return cost;
 }
 
@@ -122,9 +132,10 @@ void TutorialMessageUI::Place(const Tutorial& tutorial) {
   };
   // The highest of the places that hide least, the wide shape before the narrow; it moves only
   // when that is better, so it reads as one message rather than a jumping one.
-  int best = _placed ? _slot : 0, bestCost = Cost(tutorial, centreOf(best), sizeOf(best));
+  const InView view = WhatCouldBeHidden(tutorial);
+  int best = _placed ? _slot : 0, bestCost = Cost(view, centreOf(best), sizeOf(best));
   for (int slot = 0; slot < shapes * kSlots && bestCost > 0; ++slot) {
-    int cost = Cost(tutorial, centreOf(slot), sizeOf(slot));
+    int cost = Cost(view, centreOf(slot), sizeOf(slot));
     if (cost < bestCost) best = slot, bestCost = cost;
   }
   if (_placed && best == _slot) return;  // moving the rectangle re-lays out its subtree

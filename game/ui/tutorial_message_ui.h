@@ -11,6 +11,8 @@
 #include "engine/ui/layout_rect.h"
 #include "engine/ui/text.h"
 
+#include <vector>
+
 namespace Velmora::Main {
 
 class Game;
@@ -38,8 +40,15 @@ class TutorialMessageUI : public engine::Component {
  private:
   Tutorial* ActiveTutorial() const;
   void Place(const Tutorial& tutorial);
+  // On the screen, in pixels, once per placing: the marks of each target still to come (the one
+  // to tap now first) and the footprints (x0, y0, x1, y1) of the waiting cars.
+  struct InView {
+    std::vector<std::vector<engine::Vec2>> targets;
+    std::vector<engine::Vec4> cars;
+  };
+  InView WhatCouldBeHidden(const Tutorial& tutorial) const;
   // What the bubble of `size` would hide with its centre at `centre` (screen pixels).
-  int Cost(const Tutorial& tutorial, engine::Vec2 centre, engine::Vec2 size);
+  static int Cost(const InView& view, engine::Vec2 centre, engine::Vec2 size);
 
   int _slot = 0;  // of the places it may take, 0 the highest, centred, in the authored shape
   bool _placed = false;
