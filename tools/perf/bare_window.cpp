@@ -3,6 +3,11 @@
 // that only clears and presents at 30 frames a second. Whatever the driver and SDL cost on their
 // own shows here; the game's figures above these are the game's. Logs the first frame like the
 // game does, so tools/perf/window_metrics.sh measures both. Ends on window close or SIGTERM.
+//
+// Built a second time as one_program_window (ONE_PROGRAM defined): the same window that also
+// compiles one trivial program and draws one small triangle with it every frame. Its memory above
+// the bare window is what any GL program at all costs on this driver (a software rasteriser pages
+// in its shader compiler for the first one), a floor no renderer of ours can go below.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -10,11 +15,38 @@
 #include <csignal>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace {
 
 volatile std::sig_atomic_t g_quit = 0;
 extern "C" void OnSignal(int) { g_quit = 1; }
+
+#ifdef ONE_PROGRAM
+// A triangle from the vertex index alone (no buffers) in one flat colour.
+GLuint TrivialProgram() {
+  const char* vertex =
+      "#version 330 core\n"
+      "void main() { gl_Position = vec4(vec2(gl_VertexID % 2, gl_VertexID / 2) * 0.1 - 0.9, 0.0, 1.0); }\n";
+  const char* fragment =
+      "#version 330 core\n"
+      "out vec4 color;\n"
+      "void main() { color = vec4(1.0, 0.8, 0.2, 1.0); }\n";
+  GLuint program = glCreateProgram();
+  for (auto [kind, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    glAttachShader(program, shader);
+    glDeleteShader(shader);
+  }
+  glLinkProgram(program);
+  GLint linked = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &linked);
+  if (!linked) std::fprintf(stderr, "the trivial program does not link\n");
+  return program;
+}
+#endif
 
 }  // namespace
 
@@ -40,6 +72,11 @@ int main() {
     std::fprintf(stderr, "cannot open an OpenGL 3.3 window: %s\n", SDL_GetError());
     return 1;
   }
+#ifdef ONE_PROGRAM
+  GLuint program = TrivialProgram();
+  GLuint vertexArray = 0;
+  glGenVertexArrays(1, &vertexArray);
+#endif
   bool first = true;
   auto deadline = std::chrono::steady_clock::now();
   while (!g_quit) {
@@ -51,6 +88,11 @@ int main() {
     glViewport(0, 0, w, h);
     glClearColor(0.2f, 0.3f, 0.2f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+#ifdef ONE_PROGRAM
+    glUseProgram(program);
+    glBindVertexArray(vertexArray);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+#endif
     SDL_GL_SwapWindow(window);
     if (first) {
       first = false;

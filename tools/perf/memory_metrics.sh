@@ -14,6 +14,10 @@
 # in as it compiles), the driver's own library, the brk heap and other anonymous read-write maps
 # (malloc: the driver's and the game's alike; heaptrack tells them apart), anonymous executable
 # maps (compiled shaders) and the other files. Needs xdotool for the taps.
+#
+# With ONE_PROGRAM=path/to/one_program_window set, also measures that window (the bare one that
+# compiles and draws one trivial program) and prints it above the bare window: the driver's own
+# cost of compiling any shader at all, which no renderer can avoid.
 set -euo pipefail
 game=${1:?usage: $0 velmora bare_window [level [x,y ...]]}
 bare=${2:?usage: $0 velmora bare_window [level [x,y ...]]}
@@ -72,6 +76,16 @@ read -r bare_rss bare_anon bare_file < <(sample)
 read -r -a bare_parts < <(breakdown)
 stop
 
+rows="bare home level"
+if [[ -n ${ONE_PROGRAM:-} ]]; then
+  start one "$ONE_PROGRAM"
+  sleep 6
+  read -r one_rss one_anon one_file < <(sample)
+  read -r -a one_parts < <(breakdown)
+  stop
+  rows="bare one home level"
+fi
+
 start home "$game"
 sleep 6
 read -r home_rss home_anon home_file < <(sample)
@@ -94,14 +108,23 @@ stop
 above() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f", a - b }'; }
 printf '%-22s %8s %8s %8s\n' "" "rss MB" "anon MB" "file MB"
 printf '%-22s %8s %8s %8s\n' "bare window" "$bare_rss" "$bare_anon" "$bare_file"
+if [[ -n ${ONE_PROGRAM:-} ]]; then
+  printf '%-22s %8s %8s %8s   above bare: %s MB\n' "one trivial program" "$one_rss" "$one_anon" "$one_file" \
+    "$(above "$one_rss" "$bare_rss")"
+fi
 printf '%-22s %8s %8s %8s   above bare: %s MB\n' "game, home" "$home_rss" "$home_anon" "$home_file" \
   "$(above "$home_rss" "$bare_rss")"
 printf '%-22s %8s %8s %8s   above bare: %s MB\n' "game, level $level" "$level_rss" "$level_anon" "$level_file" \
   "$(above "$level_rss" "$bare_rss")"
 echo
 printf '%-22s %8s %8s %8s %8s %8s %8s\n' "resident MB in" "libLLVM" "driver" "[heap]" "anon rw" "anon x" "files"
-for row in bare home level; do
+for row in $rows; do
   declare -n parts="${row}_parts"
-  case $row in bare) label="bare window" ;; home) label="game, home" ;; level) label="game, level $level" ;; esac
+  case $row in
+    bare) label="bare window" ;;
+    one) label="one trivial program" ;;
+    home) label="game, home" ;;
+    level) label="game, level $level" ;;
+  esac
   printf '%-22s %8s %8s %8s %8s %8s %8s\n' "$label" "${parts[@]}"
 done
