@@ -9,6 +9,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/application_events.h"
 #include "engine/platform/data_folder.h"
+#include "engine/platform/heap_trim.h"
 #include "engine/render/gl_driver.h"
 #include "engine/render/multisample_target.h"
 #include "engine/render/renderer.h"
@@ -401,6 +402,16 @@ bool WindowApp::RunFrame(double deltaSeconds) {
   if (_audioPending && _framesPresented > 0) {
     _audioPending = false;
     OpenAudio();
+  }
+  // Compiling the driver's code and uploading a stage free megabytes of heap that the C library
+  // would otherwise keep resident for good.
+  const RenderStats& stats = _renderer->LastStats();
+  if (stats.warmedUp || stats.meshesUploaded > 0 || stats.meshesReleased > 0) {
+    auto started = std::chrono::steady_clock::now();
+    int64_t returned = ReturnFreedHeap();
+    Logger::Message(
+        fmt::format("returned {:.1f} MB of freed heap to the system in {:.1f} ms", returned / 1048576.0,
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count()));
   }
   return true;
 }

@@ -25,9 +25,10 @@ class MeshRenderer : public Component {
   MeshKind mesh = MeshKind::Box;
   float cornerRadius = 0.1f;  // RoundedBox only, in the mesh's unit size
   Material material;
-  // Custom only. Shared and never changed once handed over: the renderer uploads it once per
-  // mesh and draws every renderer holding the same pointer from that upload.
-  std::shared_ptr<const MeshData> customMesh;
+  // Custom only. Shared and never changed once handed over (but see MeshData::freeAfterUpload):
+  // the renderer uploads it once per mesh and draws every renderer holding the same pointer
+  // from that upload.
+  std::shared_ptr<MeshData> customMesh;
 
   // The outline effect: drawn around the mesh while on.
   bool outline = false;

@@ -25,6 +25,10 @@ struct MeshVertex {
 struct MeshData {
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
+  // Set by an owner that never reads the mesh back: the renderer that uploads it then empties
+  // `vertices` and `indices`, whose copy on the GPU is all it draws from (a lot's surroundings
+  // are megabytes). Such a mesh draws in that one renderer only.
+  bool freeAfterUpload = false;
 };
 
 MeshData MakeBox();

@@ -39,7 +39,7 @@ MeshData BuildMesh(const MeshRenderer& renderer) {
     case MeshKind::Sphere:
       return MakeSphere();
     case MeshKind::Custom:
-      return renderer.customMesh ? *renderer.customMesh : MeshData{};
+      break;  // uploaded straight from the caller's mesh (see UploadMesh)
   }
   return MakeBox();
 }
@@ -219,8 +219,10 @@ void Renderer::DrawPrepared(bool targetHoldsLastFrame) {
   // renderer uses, so no later frame stalls: not the first selected car's outline, nor the
   // first particles. (The still layer's first copy, a one-off stall of its own, is left to the
   // first screen that stands still, where a missed frame shows least.)
+  _stats.warmedUp = false;
   if (_framesDrawn == 1 && _warmUp) {
     WarmUp();
+    _stats.warmedUp = true;
     _stream->Upload(_frame.vertices);
   }
   bool changedOnly = !KeepsStillLayer() && samples == 0 && _redrawChangedOnly;
@@ -309,7 +311,7 @@ void Renderer::DrawChangedArea(const ChangedArea& area, GLuint target) {
   _redrawOnly.reset();
 }
 
-int Renderer::CustomMeshKey(const std::shared_ptr<const MeshData>& mesh) {
+int Renderer::CustomMeshKey(const std::shared_ptr<MeshData>& mesh) {
   auto it = _customKeys.find(mesh.get());
   if (it != _customKeys.end() && it->second.mesh.lock() == mesh) return it->second.key;
   if (it != _customKeys.end()) _meshes.erase(it->second.key);  // a freed mesh's address, reused
@@ -319,6 +321,22 @@ int Renderer::CustomMeshKey(const std::shared_ptr<const MeshData>& mesh) {
   _customKeys[mesh.get()] = {mesh, key};
   _customRadii[key] = radius;
   return key;
+}
+
+void Renderer::UploadMesh(const MeshRenderer& renderer, int key) {
+  ++_stats.meshesUploaded;
+  if (renderer.mesh != MeshKind::Custom) {
+    _meshes.emplace(key, GpuMesh(BuildMesh(renderer)));
+    return;
+  }
+  // Straight from the caller's mesh: a copy of a lot's surroundings would be megabytes.
+  MeshData& data = *renderer.customMesh;
+  if (data.freeAfterUpload && data.vertices.empty())
+    Logger::Warning("mesh of '" + renderer.GetSceneObject().Name() + "' was freed by another renderer; not drawn here");
+  _meshes.emplace(key, GpuMesh(data));
+  if (!data.freeAfterUpload) return;
+  std::vector<MeshVertex>().swap(data.vertices);
+  std::vector<uint32_t>().swap(data.indices);
 }
 
 float Renderer::MeshRadius(int key) const {
@@ -335,6 +353,7 @@ void Renderer::ReleaseUnusedCustomMeshes() {
     _meshes.erase(it->second.key);
     _customRadii.erase(it->second.key);
     it = _customKeys.erase(it);
+    ++_stats.meshesReleased;
   }
 }
 
@@ -346,7 +365,7 @@ void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::Cam
     if (!(camera.cullingMask & (1u << renderer->GetSceneObject().Layer()))) continue;
     if (renderer->mesh == MeshKind::Custom && !renderer->customMesh) continue;
     int key = renderer->mesh == MeshKind::Custom ? CustomMeshKey(renderer->customMesh) : MeshKey(*renderer);
-    if (_meshes.find(key) == _meshes.end()) _meshes.emplace(key, GpuMesh(BuildMesh(*renderer)));
+    if (_meshes.find(key) == _meshes.end()) UploadMesh(*renderer, key);
     Transform& t = renderer->GetTransform();
     FrameRecord::Mesh mesh;
     mesh.owner = reinterpret_cast<uintptr_t>(renderer);
@@ -549,7 +568,7 @@ namespace engine {
 GLuint Renderer::FontAtlas() {
   if (_fontAtlas) return _fontAtlas;
   const auto& atlas = RendererFontAtlas();
-  std::vector<uint8_t> pixels = atlas.pixels;
+  std::vector<uint8_t> pixels = RendererFontAtlasPixels();
   // A solid block in a corner no glyph uses: plain UI quads and particles sample it, so they
   // share the text's texture. One texture for all of them means one compiled shader variant
   // per depth state on a software rasteriser instead of one per texture, and plain panels and

@@ -26,6 +26,8 @@
 
 namespace engine {
 
+class MeshRenderer;
+
 struct RenderStats {
   int drawCalls = 0;
   int meshes = 0;
@@ -37,6 +39,11 @@ struct RenderStats {
   bool keptLayerRedrawn = false;
   // Of the frame drawn last: pixels drawn anew (the whole drawable, or what changed).
   long long redrawnPixels = 0;
+  // Meshes uploaded and let go by the frame prepared last, and whether the frame drawn last ran
+  // the warm-up: the work that leaves freed heap behind (see ReturnFreedHeap).
+  int meshesUploaded = 0;
+  int meshesReleased = 0;
+  bool warmedUp = false;
 };
 
 class Renderer {
@@ -117,8 +124,10 @@ class Renderer {
 
   GLuint TextureNamed(const std::string& name);
   // Custom meshes are uploaded once per shared mesh and dropped when no renderer holds it.
-  int CustomMeshKey(const std::shared_ptr<const MeshData>& mesh);
+  int CustomMeshKey(const std::shared_ptr<MeshData>& mesh);
   void ReleaseUnusedCustomMeshes();
+  // Builds or takes the renderer's mesh and puts it on the GPU under `key`.
+  void UploadMesh(const MeshRenderer& renderer, int key);
   // How far a mesh reaches from its origin, in its own units.
   float MeshRadius(int key) const;
   GLuint FontAtlas();
@@ -126,7 +135,7 @@ class Renderer {
   GlProgram _lit, _flat, _sprite;
   std::map<int, GpuMesh> _meshes;  // by mesh kind (and rounded-box radius bucket), or custom key
   struct CustomMesh {
-    std::weak_ptr<const MeshData> mesh;
+    std::weak_ptr<MeshData> mesh;
     int key = 0;
   };
   std::map<const MeshData*, CustomMesh> _customKeys;

@@ -1,18 +1,34 @@
 // Glyph quads from the baked atlas.
 #include "engine/render/text_mesher.h"
 
+#include <utility>
+
 namespace engine {
 
-const FontAtlas& RendererFontAtlas() {
-  // 64 px per em keeps 18-100 px labels crisp enough with linear filtering; the printable ASCII
-  // set, the multiplication sign of reward amounts ("×3") and a heavy check mark fit in 1024 x 512.
-  static const FontAtlas atlas = [] {
-    std::vector<uint32_t> codepoints = Font::PrintableAscii();
-    codepoints.push_back(0x00D7);
-    codepoints.push_back(0x2714);
-    return Font::Default().BakeAtlas(64.0f, codepoints, 1024, 512, 2);
-  }();
+namespace {
+
+// 64 px per em keeps 18-100 px labels crisp enough with linear filtering; the printable ASCII
+// set, the multiplication sign of reward amounts ("×3") and a heavy check mark fit in 1024 x 512.
+FontAtlas BakeRendererAtlas() {
+  std::vector<uint32_t> codepoints = Font::PrintableAscii();
+  codepoints.push_back(0x00D7);
+  codepoints.push_back(0x2714);
+  return Font::Default().BakeAtlas(64.0f, codepoints, 1024, 512, 2);
+}
+
+FontAtlas& BakedAtlas() {
+  static FontAtlas atlas = BakeRendererAtlas();
   return atlas;
+}
+
+}  // namespace
+
+const FontAtlas& RendererFontAtlas() { return BakedAtlas(); }
+
+std::vector<uint8_t> RendererFontAtlasPixels() {
+  FontAtlas& atlas = BakedAtlas();
+  if (!atlas.pixels.empty()) return std::exchange(atlas.pixels, {});
+  return BakeRendererAtlas().pixels;
 }
 
 void AppendTextLine(std::vector<StreamBuffer::Vertex>& out, const Font& font, std::string_view line, float size,

@@ -13,7 +13,12 @@
 namespace engine {
 
 // The atlas the renderer bakes once: printable ASCII at a size that stays sharp for labels.
+// Only the glyphs' places and metrics are kept here; its bitmap is handed to the renderer.
 const FontAtlas& RendererFontAtlas();
+// The atlas's bitmap, for uploading: the first call takes the one baked with the atlas (half a
+// megabyte nobody reads once it is on the GPU), a later one (another window's renderer) bakes
+// it again.
+std::vector<uint8_t> RendererFontAtlasPixels();
 
 // Appends two triangles per glyph of `line`, starting at the baseline point `origin` (local
 // units, y up), at an em of `size`. `place` maps local points to the drawing space.

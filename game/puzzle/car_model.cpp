@@ -109,7 +109,7 @@ const CarModel& CarModelFor(const LotLook& look, float length) {
   return it->second;
 }
 
-std::shared_ptr<const engine::MeshData> CarShadowMesh() {
+std::shared_ptr<engine::MeshData> CarShadowMesh() {
   static const auto mesh = [] {
     MeshBuilder b;
     b.SoftDisc({0, 0, 0}, {0.5f, 0.5f}, 1, 20, MeshBuilder::Paint({0, 0, 0, 1}));
@@ -118,7 +118,7 @@ std::shared_ptr<const engine::MeshData> CarShadowMesh() {
   return mesh;
 }
 
-std::shared_ptr<const engine::MeshData> HomeRingMesh() {
+std::shared_ptr<engine::MeshData> HomeRingMesh() {
   static const auto mesh = [] {
     MeshBuilder b;
     b.SoftRing({0, 0, 0}, {0.36f, 0.36f}, {0.5f, 0.5f}, 28, MeshBuilder::kMaterial);

@@ -12,8 +12,8 @@
 namespace Velmora::Main {
 
 struct CarModel {
-  std::shared_ptr<const engine::MeshData> mesh;  // unit-sized: scale the renderer by `size`
-  engine::Vec3 size{1};                          // width, height, length of the whole car
+  std::shared_ptr<engine::MeshData> mesh;  // unit-sized: scale the renderer by `size`
+  engine::Vec3 size{1};                    // width, height, length of the whole car
   // The roof, in the car's frame (origin on the ground under its centre, +z its front): where
   // the number plate lies.
   engine::Vec3 roofCenter{0};
@@ -24,8 +24,8 @@ struct CarModel {
 const CarModel& CarModelFor(const LotLook& look, float length);
 
 // A soft shadow under a car of this size, lying on the ground (unit-sized like the car).
-std::shared_ptr<const engine::MeshData> CarShadowMesh();
+std::shared_ptr<engine::MeshData> CarShadowMesh();
 // The glow ring round a car standing in its own space (unit-sized).
-std::shared_ptr<const engine::MeshData> HomeRingMesh();
+std::shared_ptr<engine::MeshData> HomeRingMesh();
 
 }  // namespace Velmora::Main

@@ -184,9 +184,9 @@ float BayNumberOffset(const StageDescription& stage, size_t index) {
   return kBaySize.y / 2 - kBayNumberSize.y / 2 - 0.04f;
 }
 
-std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescription& stage,
-                                                            const std::vector<const engine::SmoothPath*>& roads,
-                                                            const LotLook& look) {
+std::shared_ptr<engine::MeshData> LotSurroundingsMesh(const StageDescription& stage,
+                                                      const std::vector<const engine::SmoothPath*>& roads,
+                                                      const LotLook& look) {
   const LotLook::Lot& lot = look.lot;
   const LotArea area = LotArea::Of(stage);
   const std::vector<Vec3> samples = RoadSamples(roads, 0.2f);
@@ -271,8 +271,7 @@ std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescripti
   return std::move(mesh).Build();
 }
 
-std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool ramp,
-                                                        const LotLook& look) {
+std::shared_ptr<engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool ramp, const LotLook& look) {
   const LotLook::Lot& lot = look.lot;
   MeshBuilder mesh;
   const float length = path.PathLength();
@@ -352,13 +351,12 @@ std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath
   return mesh.Build();
 }
 
-std::shared_ptr<const engine::MeshData> ObstacleMesh(const std::string& kind, Vec3 size, const LotLook& look) {
+std::shared_ptr<engine::MeshData> ObstacleMesh(const std::string& kind, Vec3 size, const LotLook& look) {
   const LotLook::Lot& lot = look.lot;
   // A lot's planters and blocks mostly come in a few sizes: those alike share one mesh, built and
   // uploaded once, for as long as any of them stands.
   static std::mutex guard;
-  static std::map<std::tuple<std::string, int, int, int>,
-                  std::pair<std::weak_ptr<const engine::MeshData>, LotLook::Lot>>
+  static std::map<std::tuple<std::string, int, int, int>, std::pair<std::weak_ptr<engine::MeshData>, LotLook::Lot>>
       shared;
   auto hundredths = [](float v) { return static_cast<int>(std::lround(v * 100)); };
   const auto key = std::make_tuple(kind, hundredths(size.x), hundredths(size.y), hundredths(size.z));

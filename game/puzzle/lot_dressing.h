@@ -33,17 +33,17 @@ float BayNumberOffset(const StageDescription& stage, size_t index);
 inline constexpr engine::Vec2 kBayNumberSize{0.5f, 0.34f};
 
 // Asphalt, kerbs, lawn patches, trees and bushes in one mesh, in the stage's frame.
-std::shared_ptr<const engine::MeshData> LotSurroundingsMesh(const StageDescription& stage,
-                                                            const std::vector<const engine::SmoothPath*>& roads,
-                                                            const LotLook& look);
+std::shared_ptr<engine::MeshData> LotSurroundingsMesh(const StageDescription& stage,
+                                                      const std::vector<const engine::SmoothPath*>& roads,
+                                                      const LotLook& look);
 // The earlier way, kept so benchmarks can set the two side by side: every tree, bush and lawn
 // patch built anew where it stands, rather than copied from one built once.
 void SetLotPlantedPieceByPiece(bool pieceByPiece);
 
 // The surface of one road along its path, in the path's world frame; a `ramp` (a loop road) gets
 // its underside, walls and chevrons.
-std::shared_ptr<const engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool ramp, const LotLook& look);
+std::shared_ptr<engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool ramp, const LotLook& look);
 // The look of an obstacle ("planter": a hedge in a stone trough, "cone", "block"), unit-sized.
-std::shared_ptr<const engine::MeshData> ObstacleMesh(const std::string& look, engine::Vec3 size, const LotLook& colors);
+std::shared_ptr<engine::MeshData> ObstacleMesh(const std::string& look, engine::Vec3 size, const LotLook& colors);
 
 }  // namespace Velmora::Main

@@ -81,11 +81,9 @@ class MeshBuilder {
   const engine::MeshData& Mesh() const { return _mesh; }
   // Room for this many more vertices and triangles, so a large mesh grows in one step.
   void Reserve(size_t vertices, size_t triangles);
-  std::shared_ptr<const engine::MeshData> Build() const& { return std::make_shared<const engine::MeshData>(_mesh); }
+  std::shared_ptr<engine::MeshData> Build() const& { return std::make_shared<engine::MeshData>(_mesh); }
   // The mesh itself, without a copy: a lot's surroundings are megabytes.
-  std::shared_ptr<const engine::MeshData> Build() && {
-    return std::make_shared<const engine::MeshData>(std::move(_mesh));
-  }
+  std::shared_ptr<engine::MeshData> Build() && { return std::make_shared<engine::MeshData>(std::move(_mesh)); }
 
  private:
   engine::MeshData _mesh;

@@ -60,7 +60,7 @@ engine::MeshRenderer& Part(World& world, SceneObject& parent, const char* name, 
 }
 
 engine::MeshRenderer& CustomPart(World& world, SceneObject& parent, const char* name,
-                                 std::shared_ptr<const engine::MeshData> mesh, Vec3 position, Vec3 size, Vec4 color) {
+                                 std::shared_ptr<engine::MeshData> mesh, Vec3 position, Vec3 size, Vec4 color) {
   auto& renderer = Part(world, parent, name, engine::MeshKind::Custom, position, size, color);
   renderer.customMesh = std::move(mesh);
   return renderer;
@@ -300,7 +300,7 @@ std::shared_ptr<const engine::ObjectTemplate> MakeStageTemplate(StageDescription
   // The home screen's lot and the level's stage are the same template built twice, both standing
   // for a moment: while one stands the other takes its surroundings mesh, the largest piece of a
   // stage to build, to keep and to upload.
-  auto surroundings = std::make_shared<std::weak_ptr<const engine::MeshData>>();
+  auto surroundings = std::make_shared<std::weak_ptr<engine::MeshData>>();
   recipe->build = [shared, surroundings](World& world) -> SceneObject& {
     const StageDescription& d = *shared;
     RegisterGameLayers();
@@ -328,8 +328,11 @@ std::shared_ptr<const engine::ObjectTemplate> MakeStageTemplate(StageDescription
     std::vector<const engine::SmoothPath*> paths;
     for (size_t i = 0; i < d.roads.size(); ++i)
       paths.push_back(&BuildRoad(world, root, d.roads[i], static_cast<int>(i), carObjects));
-    std::shared_ptr<const engine::MeshData> around = surroundings->lock();
-    if (!around) *surroundings = around = LotSurroundingsMesh(d, paths, look);
+    std::shared_ptr<engine::MeshData> around = surroundings->lock();
+    if (!around) {
+      *surroundings = around = LotSurroundingsMesh(d, paths, look);
+      around->freeAfterUpload = true;  // read by nothing but the renderer
+    }
     CustomPart(world, root, "Surroundings", std::move(around), Vec3(0), Vec3(1), {1, 1, 1, 1});
     for (const ParkedCarDescription& p : d.parked) {
       CarCore& core = BuildCar(world, root, p.car);

@@ -27,7 +27,7 @@ struct Picture {
 };
 
 // A checkered ground of many small squares under the boxes: a mesh big enough to be drawn in runs.
-std::shared_ptr<const MeshData> CheckeredGround() {
+std::shared_ptr<MeshData> CheckeredGround() {
   auto mesh = std::make_shared<MeshData>();
   constexpr int kSquares = 48;
   constexpr float kSize = 14.0f / kSquares;
@@ -76,6 +76,8 @@ class ChangedRedrawTest : public WindowTest {
     auto& ground = app.GetWorld().CreateObject("Ground").AddComponent<MeshRenderer>();
     ground.mesh = MeshKind::Custom;
     ground.customMesh = CheckeredGround();
+    // Drawn from its upload alone, as the game's lot is: a redraw of a part needs nothing else.
+    ground.customMesh->freeAfterUpload = true;
     std::vector<Picture> pictures;
     for (int i = 0; i < kFrames; ++i) {
       Script(i, scene);

@@ -1,11 +1,14 @@
 // Custom meshes in a real window: a caller-built mesh draws with its vertices' paint (and the
 // material colour where unpainted), a see-through mesh blends over what lies under it even when
-// it was created first, and a mesh no renderer holds any more is let go.
+// it was created first, a mesh no renderer holds any more is let go, and a draw-only mesh leaves
+// its CPU copy behind once uploaded and is drawn from the upload alone, redraws of a part of the
+// screen included.
 #include "engine/render/tests/window_scene.h"
 
 #include "engine/render/renderer.h"
 
 #include <memory>
+#include <utility>
 
 using namespace engine;
 using namespace engine::window_tests;
@@ -13,7 +16,7 @@ using namespace engine::window_tests;
 namespace {
 
 // A flat square of `half` on the ground at `at`, facing up; its left half painted.
-std::shared_ptr<const MeshData> Square(Vec3 at, float half, Vec4 paintLeft) {
+std::shared_ptr<MeshData> Square(Vec3 at, float half, Vec4 paintLeft) {
   auto mesh = std::make_shared<MeshData>();
   auto corner = [&](float x, float z, Vec4 paint) {
     mesh->vertices.push_back({at + Vec3(x, 0, z), {0, 1, 0}, {0, 0}, paint, 1});
@@ -26,7 +29,7 @@ std::shared_ptr<const MeshData> Square(Vec3 at, float half, Vec4 paintLeft) {
   return mesh;
 }
 
-MeshRenderer& Custom(World& world, const char* name, std::shared_ptr<const MeshData> mesh, Vec4 color) {
+MeshRenderer& Custom(World& world, const char* name, std::shared_ptr<MeshData> mesh, Vec4 color) {
   auto& renderer = world.CreateObject(name).AddComponent<MeshRenderer>();
   renderer.mesh = MeshKind::Custom;
   renderer.customMesh = std::move(mesh);
@@ -67,6 +70,55 @@ TEST_F(WindowTest, CustomMeshesDrawTheirPaintBlendInOrderAndAreLetGo) {
   for (int i = 0; i < 2; ++i) app.RunFrame(1.0 / 30);
   EXPECT_TRUE(near(app.ReadFrame().At(w / 2 + w / 30, h / 2), plain));
   EXPECT_TRUE(near(app.ReadFrame().At(w / 2 - w / 30, h / 2), painted));
+}
+
+TEST_F(WindowTest, ADrawOnlyMeshIsDrawnFromItsUploadAlone) {
+  WindowApp app(WindowAppSettings{"draw-only mesh test", 400, 400, true, false});
+  app.Open();
+  World& world = app.GetWorld();
+  auto& cameraObject = world.CreateObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  cameraObject.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  cameraObject.GetTransform().SetPosition({0, 10, 0});
+  cameraObject.GetTransform().SetEulerAngles({90, 0, 0});
+  auto drawOnly = std::make_shared<MeshData>(*Square({0, 0, 0}, 3, Vec4(0, 1, 0, 1)));
+  drawOnly->freeAfterUpload = true;
+  Custom(world, "square", drawOnly, {0, 0, 1, 1});
+  auto kept = std::make_shared<MeshData>(*Square({0, 0.05f, 0}, 0.5f, Vec4(1, 0, 0, 1)));
+  Custom(world, "kept", kept, {1, 1, 1, 1});
+  // A box that drives over the square: the frames after the first redraw only what it crossed.
+  auto& box = world.CreateObject("box").AddComponent<MeshRenderer>();
+  box.material.color = {1, 1, 0, 1};
+  box.GetTransform().SetPosition({-2, 0.5f, -2});
+  box.GetTransform().SetLocalScale(Vec3(0.6f));
+  for (int i = 0; i < 2; ++i) app.RunFrame(1.0 / 30);
+  EXPECT_TRUE(drawOnly->vertices.empty() && drawOnly->indices.empty()) << "the CPU copy is let go once uploaded";
+  EXPECT_EQ(kept->vertices.size(), 8u) << "a mesh without the flag keeps its vertices";
+
+  auto near = [](Vec4 a, Vec4 b) { return glm::length(Vec3(a) - Vec3(b)) < 0.2f; };
+  // The pixel (from the bottom left) that shows the ground point `p`.
+  auto pixelOf = [&](Vec3 p) {
+    Vec4 clip = Camera::Main()->ViewProjection() * Vec4(p, 1);
+    Vec2 ndc = Vec2(clip) / clip.w;
+    return std::pair{static_cast<int>((ndc.x + 1) / 2 * 400), static_cast<int>((ndc.y + 1) / 2 * 400)};
+  };
+  auto [startX, startY] = pixelOf({-2, 0, -2});
+  auto [paintedX, paintedY] = pixelOf({-1.5f, 0, 1.5f});
+  auto [plainX, plainY] = pixelOf({1.5f, 0, 1.5f});
+  FramePixels first = app.ReadFrame();
+  const Vec4 painted = first.At(paintedX, paintedY), plain = first.At(plainX, plainY);
+  EXPECT_GT(painted.g, 0.6f);
+  EXPECT_LT(painted.b, 0.2f);
+  EXPECT_GT(plain.b, 0.6f);
+  EXPECT_GT(first.At(startX, startY).r, 0.6f) << "the yellow box where it starts";
+  for (int i = 0; i < 6; ++i) {
+    box.GetTransform().SetPosition(box.GetTransform().Position() + Vec3(0.4f, 0, 0));
+    app.RunFrame(1.0 / 30);
+  }
+  EXPECT_LT(app.GetRenderer().LastStats().redrawnPixels, 400 * 400 / 4) << "a redraw of a part of the screen";
+  FramePixels last = app.ReadFrame();
+  EXPECT_TRUE(near(last.At(startX, startY), painted)) << "the square shows again where the box has left";
+  EXPECT_TRUE(near(last.At(plainX, plainY), plain));
 }
 
 }  // namespace

@@ -237,12 +237,12 @@ TEST(LookTest, ObstaclesOfOneKindAndSizeShareAMesh) {
 TEST(LookTest, ALotStandingTwiceSharesItsSurroundings) {
   const auto stage = Velmora::Main::MakeStageTemplate(
       Velmora::Main::StageDescription::Load(engine::AssetsFolder() / "levels" / "level_02.json"));
-  auto surroundings = [](engine::SceneObject& lot) -> std::shared_ptr<const engine::MeshData> {
+  auto surroundings = [](engine::SceneObject& lot) -> std::shared_ptr<engine::MeshData> {
     for (auto* renderer : lot.GetComponentsInChildren<engine::MeshRenderer>(true))
       if (renderer->GetSceneObject().Name() == "Surroundings") return renderer->customMesh;
     return nullptr;
   };
-  std::weak_ptr<const engine::MeshData> shared;
+  std::weak_ptr<engine::MeshData> shared;
   std::vector<uint32_t> indices;
   {
     engine::World world;
