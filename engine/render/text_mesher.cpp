@@ -1,6 +1,7 @@
 // Glyph quads from the baked atlas.
 #include "engine/render/text_mesher.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace engine {
@@ -13,7 +14,17 @@ FontAtlas BakeRendererAtlas() {
   std::vector<uint32_t> codepoints = Font::PrintableAscii();
   codepoints.push_back(0x00D7);
   codepoints.push_back(0x2714);
-  return Font::Default().BakeAtlas(64.0f, codepoints, 1024, 512, 2);
+  FontAtlas atlas = Font::Default().BakeAtlas(64.0f, codepoints, 1024, 512, 2);
+  // The glyphs fill the rows from the top, less than half of them: the bitmap is cut to the
+  // power of two that holds them and a strip below (where the renderer puts its solid block).
+  // A power of two, so every texture coordinate is the same texel position as in the full one.
+  int used = 0;
+  for (const FontAtlasGlyph& glyph : atlas.glyphs) used = std::max(used, glyph.y + glyph.height);
+  int height = 16;
+  while (height < used + kRendererAtlasFreeRows && height < atlas.height) height *= 2;
+  atlas.height = height;
+  atlas.pixels.resize(static_cast<size_t>(atlas.width) * static_cast<size_t>(height));
+  return atlas;
 }
 
 FontAtlas& BakedAtlas() {

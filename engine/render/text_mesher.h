@@ -13,7 +13,9 @@
 namespace engine {
 
 // The atlas the renderer bakes once: printable ASCII at a size that stays sharp for labels.
-// Only the glyphs' places and metrics are kept here; its bitmap is handed to the renderer.
+// Only the glyphs' places and metrics are kept here; its bitmap is handed to the renderer. Its
+// height is cut to a power of two that leaves at least kRendererAtlasFreeRows free rows at the bottom.
+inline constexpr int kRendererAtlasFreeRows = 6;
 const FontAtlas& RendererFontAtlas();
 // The atlas's bitmap, for uploading: the first call takes the one baked with the atlas (half a
 // megabyte nobody reads once it is on the GPU), a later one (another window's renderer) bakes

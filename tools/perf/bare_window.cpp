@@ -7,15 +7,21 @@
 // Built a second time as one_program_window (ONE_PROGRAM defined): the same window that also
 // compiles one trivial program and draws one small triangle with it every frame. Its memory above
 // the bare window is what any GL program at all costs on this driver (a software rasteriser pages
-// in its shader compiler for the first one), a floor no renderer of ours can go below.
+// in its shader compiler for the first one), a floor no renderer of ours can go below. Given a
+// count N, it compiles N programs that differ in their colour and draws a triangle with each,
+// which shows what every further program costs.
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,17 +29,18 @@ volatile std::sig_atomic_t g_quit = 0;
 extern "C" void OnSignal(int) { g_quit = 1; }
 
 #ifdef ONE_PROGRAM
-// A triangle from the vertex index alone (no buffers) in one flat colour.
-GLuint TrivialProgram() {
+// A triangle from the vertex index alone (no buffers) in a flat colour of red `n`.
+GLuint TrivialProgram(int n) {
   const char* vertex =
       "#version 330 core\n"
       "void main() { gl_Position = vec4(vec2(gl_VertexID % 2, gl_VertexID / 2) * 0.1 - 0.9, 0.0, 1.0); }\n";
-  const char* fragment =
+  const std::string fragment =
       "#version 330 core\n"
       "out vec4 color;\n"
-      "void main() { color = vec4(1.0, 0.8, 0.2, 1.0); }\n";
+      "void main() { color = vec4(" +
+      std::to_string(n % 256) + ".0 / 255.0, 0.8, 0.2, 1.0); }\n";
   GLuint program = glCreateProgram();
-  for (auto [kind, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment}}) {
+  for (auto [kind, source] : {std::pair{GL_VERTEX_SHADER, vertex}, std::pair{GL_FRAGMENT_SHADER, fragment.c_str()}}) {
     GLuint shader = glCreateShader(kind);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
@@ -50,7 +57,7 @@ GLuint TrivialProgram() {
 
 }  // namespace
 
-int main() {
+int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   const auto started = std::chrono::steady_clock::now();
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);
@@ -73,7 +80,9 @@ int main() {
     return 1;
   }
 #ifdef ONE_PROGRAM
-  GLuint program = TrivialProgram();
+  std::vector<GLuint> programs;
+  for (int n = 0, count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1; n < count; ++n)
+    programs.push_back(TrivialProgram(n));
   GLuint vertexArray = 0;
   glGenVertexArrays(1, &vertexArray);
 #endif
@@ -89,9 +98,11 @@ int main() {
     glClearColor(0.2f, 0.3f, 0.2f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 #ifdef ONE_PROGRAM
-    glUseProgram(program);
     glBindVertexArray(vertexArray);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    for (GLuint program : programs) {
+      glUseProgram(program);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+    }
 #endif
     SDL_GL_SwapWindow(window);
     if (first) {
