@@ -235,7 +235,9 @@ void BuildObstacle(World& world, SceneObject& parent, const ObstacleDescription&
   box.center = {0, d.height / 2, 0};
   box.size = {d.size.x, d.height, d.size.y};
   Vec3 size(d.size.x, d.height, d.size.y);
-  CustomPart(world, object, "Look", ObstacleMesh(d.look, size, LotLook::Shared()), Vec3(0), size, {1, 1, 1, 1});
+  auto& look =
+      CustomPart(world, object, "Look", ObstacleMesh(d.look, size, LotLook::Shared()), Vec3(0), size, {1, 1, 1, 1});
+  look.customMesh->freeAfterUpload = true;  // the lot's meshes are only drawn, never read back
   SceneObjectExtensions::SetLayerRecursively(object, kObstacleLayer);
 }
 
@@ -254,6 +256,7 @@ engine::SmoothPath& BuildRoad(World& world, SceneObject& parent, const RoadDescr
   auto& surface = CustomPart(world, object, "Surface",
                              RoadSurfaceMesh(*path, d.kind == RoadDescription::Kind::VerticalLoop, LotLook::Shared()),
                              Vec3(0), Vec3(1), {1, 1, 1, 1});
+  surface.customMesh->freeAfterUpload = true;
   surface.GetTransform().SetPosition(Vec3(0));
   surface.GetTransform().SetRotation(engine::IdentityRotation());
 
