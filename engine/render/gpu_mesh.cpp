@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace engine {
@@ -34,8 +35,17 @@ GpuMesh::GpuMesh(const MeshData& data) : _indexCount(static_cast<GLsizei>(data.i
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
                GL_STATIC_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
-               GL_STATIC_DRAW);
+  // The driver keeps the indices for as long as the mesh is drawn (on a software rasteriser in
+  // the game's own memory): a mesh of up to 65536 vertices keeps them at half the size.
+  if (data.vertices.size() <= 65536) {
+    std::vector<uint16_t> narrow(data.indices.begin(), data.indices.end());
+    _indexType = GL_UNSIGNED_SHORT;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(narrow.size() * sizeof(uint16_t)), narrow.data(),
+                 GL_STATIC_DRAW);
+  } else {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+  }
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
@@ -63,6 +73,7 @@ GpuMesh::GpuMesh(GpuMesh&& other) noexcept
       _vbo(std::exchange(other._vbo, 0)),
       _ibo(std::exchange(other._ibo, 0)),
       _indexCount(other._indexCount),
+      _indexType(other._indexType),
       _min(other._min),
       _max(other._max),
       _runs(std::move(other._runs)) {}
@@ -74,6 +85,7 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
     _vbo = std::exchange(other._vbo, 0);
     _ibo = std::exchange(other._ibo, 0);
     _indexCount = other._indexCount;
+    _indexType = other._indexType;
     _min = other._min;
     _max = other._max;
     _runs = std::move(other._runs);
@@ -83,12 +95,13 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
 
 void GpuMesh::Draw() const {
   glBindVertexArray(_vao);
-  glDrawElements(GL_TRIANGLES, _indexCount, GL_UNSIGNED_INT, nullptr);
+  glDrawElements(GL_TRIANGLES, _indexCount, _indexType, nullptr);
 }
 
 void GpuMesh::DrawRange(GLsizei firstIndex, GLsizei indexCount) const {
-  glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT,
-                 reinterpret_cast<void*>(static_cast<size_t>(firstIndex) * sizeof(uint32_t)));
+  const size_t indexBytes = _indexType == GL_UNSIGNED_SHORT ? sizeof(uint16_t) : sizeof(uint32_t);
+  glDrawElements(GL_TRIANGLES, indexCount, _indexType,
+                 reinterpret_cast<void*>(static_cast<size_t>(firstIndex) * indexBytes));
 }
 
 StreamBuffer::StreamBuffer() {

@@ -57,6 +57,7 @@ class GpuMesh {
   void DrawRange(GLsizei firstIndex, GLsizei indexCount) const;
   GLuint _vao = 0, _vbo = 0, _ibo = 0;
   GLsizei _indexCount = 0;
+  GLenum _indexType = GL_UNSIGNED_INT;
   Vec3 _min{0}, _max{0};
   std::vector<Run> _runs;
 };

@@ -2,13 +2,15 @@
 // material colour where unpainted), a see-through mesh blends over what lies under it even when
 // it was created first, a mesh no renderer holds any more is let go, and a draw-only mesh leaves
 // its CPU copy behind once uploaded and is drawn from the upload alone, redraws of a part of the
-// screen included.
+// screen included. Meshes of more vertices than 16-bit indices reach draw their own triangles,
+// and a mesh of many runs redraws a part of the screen from the right ones.
 #include "engine/render/tests/window_scene.h"
 
 #include "engine/render/renderer.h"
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 using namespace engine;
 using namespace engine::window_tests;
@@ -119,6 +121,71 @@ TEST_F(WindowTest, ADrawOnlyMeshIsDrawnFromItsUploadAlone) {
   FramePixels last = app.ReadFrame();
   EXPECT_TRUE(near(last.At(startX, startY), painted)) << "the square shows again where the box has left";
   EXPECT_TRUE(near(last.At(plainX, plainY), plain));
+}
+
+// A ground square of `quads` x `quads` small quads, each its own four vertices, all painted.
+std::shared_ptr<MeshData> Grid(float half, int quads, Vec4 paint) {
+  auto mesh = std::make_shared<MeshData>();
+  const float step = 2 * half / static_cast<float>(quads);
+  for (int i = 0; i < quads; ++i)
+    for (int j = 0; j < quads; ++j) {
+      auto q = static_cast<uint32_t>(mesh->vertices.size());
+      float x = -half + step * static_cast<float>(i), z = -half + step * static_cast<float>(j);
+      for (Vec2 c : {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)})
+        mesh->vertices.push_back({{x + c.x * step, 0, z + c.y * step}, {0, 1, 0}, {0, 0}, paint, 1});
+      mesh->indices.insert(mesh->indices.end(), {q, q + 1, q + 2, q, q + 2, q + 3});
+    }
+  return mesh;
+}
+
+TEST_F(WindowTest, BigMeshesDrawTheirOwnTrianglesWholeAndInPart) {
+  WindowApp app(WindowAppSettings{"big mesh test", 400, 400, true, false});
+  app.Open();
+  World& world = app.GetWorld();
+  auto& cameraObject = world.CreateObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  cameraObject.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  cameraObject.GetTransform().SetPosition({0, 10, 0});
+  cameraObject.GetTransform().SetEulerAngles({90, 0, 0});
+  // Left: a square whose vertices come after 70000 unused ones far out of sight, so its indices
+  // are past what 16 bits hold. Right: 1152 triangles in many runs.
+  auto wide = std::make_shared<MeshData>();
+  wide->vertices.assign(70000, MeshVertex{{0, -50, 0}, {0, 1, 0}, {0, 0}, Vec4(0), 1});
+  MeshData square = *Square({-2, 0, 0}, 1.5f, Vec4(0, 1, 0, 1));
+  for (uint32_t i : square.indices) wide->indices.push_back(i + 70000);
+  wide->vertices.insert(wide->vertices.end(), square.vertices.begin(), square.vertices.end());
+  Custom(world, "wide", wide, {0, 1, 0, 1});
+  auto& grid = Custom(world, "grid", Grid(1.5f, 24, Vec4(1, 0, 0, 1)), {1, 1, 1, 1});
+  grid.GetTransform().SetPosition({2, 0, 0});
+  auto& box = world.CreateObject("box").AddComponent<MeshRenderer>();
+  box.material.color = {1, 1, 0, 1};
+  box.GetTransform().SetPosition({2, 0.5f, -3});
+  box.GetTransform().SetLocalScale(Vec3(0.6f));
+  for (int i = 0; i < 2; ++i) app.RunFrame(1.0 / 30);
+
+  auto pixelOf = [&](Vec3 p) {
+    Vec4 clip = Camera::Main()->ViewProjection() * Vec4(p, 1);
+    Vec2 ndc = Vec2(clip) / clip.w;
+    return std::pair{static_cast<int>((ndc.x + 1) / 2 * 400), static_cast<int>((ndc.y + 1) / 2 * 400)};
+  };
+  auto [wideX, wideY] = pixelOf({-2, 0, 0});
+  FramePixels whole = app.ReadFrame();
+  EXPECT_GT(whole.At(wideX, wideY).g, 0.6f) << "the square drawn from its own vertices";
+  // The box drives down across the grid; each frame redraws only what it crossed.
+  std::vector<std::pair<int, int>> crossed;
+  for (int i = 0; i < 12; ++i) {
+    box.GetTransform().SetPosition(box.GetTransform().Position() + Vec3(0, 0, 0.5f));
+    auto [x, y] = pixelOf(box.GetTransform().Position() - Vec3(0, 0.5f, 0.5f));
+    if (i >= 4 && i <= 8) crossed.push_back({x, y});  // the points on the grid it has left
+    app.RunFrame(1.0 / 30);
+  }
+  EXPECT_LT(app.GetRenderer().LastStats().redrawnPixels, 400 * 400 / 4) << "a redraw of a part of the screen";
+  FramePixels last = app.ReadFrame();
+  for (auto [x, y] : crossed) {
+    Vec4 shown = last.At(x, y);
+    EXPECT_GT(shown.r, 0.6f) << "the grid shows again at " << x << "," << y;
+    EXPECT_LT(shown.g, 0.2f) << "the grid shows again at " << x << "," << y;
+  }
 }
 
 }  // namespace
