@@ -18,6 +18,11 @@
 # With ONE_PROGRAM=path/to/one_program_window set, also measures that window (the bare one that
 # compiles and draws one trivial program) and prints it above the bare window: the driver's own
 # cost of compiling any shader at all, which no renderer can avoid.
+#
+# The driver keeps the code it compiles in the user's on-disk shader cache, and a launch that
+# finds its shaders there pages in less of the LLVM library (up to 2.5 MB less for the game; the
+# cache fills over several launches). The figures therefore depend on what ran before; with
+# SHADER_CACHE=off the cache is not used, which is what a first launch costs, every time alike.
 set -euo pipefail
 game=${1:?usage: $0 velmora bare_window [level [x,y ...]]}
 bare=${2:?usage: $0 velmora bare_window [level [x,y ...]]}
@@ -26,6 +31,7 @@ shift $(($# < 3 ? $# : 3))
 [[ -n ${DISPLAY:-} ]] || { echo "DISPLAY is not set; start Xvfb and export DISPLAY" >&2; exit 2; }
 
 source "$(dirname "$0")/game_process.sh" memory
+if [[ ${SHADER_CACHE:-on} == off ]]; then export MESA_SHADER_CACHE_DISABLE=true; fi
 
 # Prints "rss anon file" in MB of the running process.
 sample() {
@@ -106,6 +112,7 @@ read -r -a level_parts < <(breakdown)
 stop
 
 above() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%+.1f", a - b }'; }
+echo "shader cache: ${SHADER_CACHE:-on}"
 printf '%-22s %8s %8s %8s\n' "" "rss MB" "anon MB" "file MB"
 printf '%-22s %8s %8s %8s\n' "bare window" "$bare_rss" "$bare_anon" "$bare_file"
 if [[ -n ${ONE_PROGRAM:-} ]]; then
