@@ -175,8 +175,9 @@ TEST_F(WindowTest, BigMeshesDrawTheirOwnTrianglesWholeAndInPart) {
   std::vector<std::pair<int, int>> crossed;
   for (int i = 0; i < 12; ++i) {
     box.GetTransform().SetPosition(box.GetTransform().Position() + Vec3(0, 0, 0.5f));
-    auto [x, y] = pixelOf(box.GetTransform().Position() - Vec3(0, 0.5f, 0.5f));
-    if (i >= 4 && i <= 8) crossed.push_back({x, y});  // the points on the grid it has left
+    // The points on the grid it has left, near both its sides: the runs under it differ.
+    for (float side : {-0.25f, 0.25f})
+      if (i >= 4 && i <= 8) crossed.push_back(pixelOf(box.GetTransform().Position() + Vec3(side, -0.5f, -0.5f)));
     app.RunFrame(1.0 / 30);
   }
   EXPECT_LT(app.GetRenderer().LastStats().redrawnPixels, 400 * 400 / 4) << "a redraw of a part of the screen";
