@@ -16,6 +16,7 @@
 
 #include "engine/core/log.h"
 #include "engine/platform/atomic_file.h"
+#include "engine/platform/mapped_file.h"
 #include "engine/ui/true_type_file.h"
 
 #include <algorithm>
@@ -32,7 +33,9 @@ namespace engine {
 
 struct Font::Impl {
   std::string path;
-  std::vector<unsigned char> data;
+  // Mapped rather than read: two fonts are over a megabyte, of which the game reads little
+  // once the atlas is baked.
+  std::optional<MappedFile> data;
   // The checked view of `data`: character lookups, advances and kerning go through it, and
   // stb_truetype only ever sees a file it passed.
   std::optional<TrueTypeFile> file;
@@ -78,20 +81,21 @@ Font::~Font() = default;
 std::unique_ptr<Font> Font::Load(const std::string& path) {
   // Far above any real font of ours; the check below reads every glyph once.
   constexpr size_t kLargestFont = 32u << 20;
-  std::optional<std::string> bytes;
+  auto impl = std::make_unique<Impl>();
   try {
-    bytes = ReadWholeFile(path, kLargestFont);
+    impl->data = MappedFile::Open(path, kLargestFont);
   } catch (const FileError& error) {
     throw std::runtime_error("cannot read the font file '" + path + "': " + error.what());
   }
-  if (!bytes) throw std::runtime_error("cannot open the font file '" + path + "'");
-  auto impl = std::make_unique<Impl>();
+  if (!impl->data) throw std::runtime_error("cannot open the font file '" + path + "'");
   impl->path = path;
-  impl->data.assign(bytes->begin(), bytes->end());
+  std::span<const uint8_t> bytes = impl->data->Bytes();
   std::string problem;
-  impl->file = TrueTypeFile::Check(impl->data, &problem);
-  if (!impl->file || !stbtt_InitFont(&impl->info, impl->data.data(), 0))
+  impl->file = TrueTypeFile::Check(bytes, &problem);
+  if (!impl->file || !stbtt_InitFont(&impl->info, bytes.data(), 0))
     throw std::runtime_error("'" + path + "' is not a usable TrueType font: " + (impl->file ? "unreadable" : problem));
+  // The check read every glyph; what is read from here on comes back from the file cache.
+  impl->data->ReleaseResidentPages();
   impl->unitsPerEm = impl->file->UnitsPerEm();
   stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
   return std::unique_ptr<Font>(new Font(std::move(impl)));
