@@ -206,6 +206,7 @@ void Renderer::DrawPrepared(bool targetHoldsLastFrame) {
   _stream->Upload(_frame.vertices);
   _stats.keptMeshes = 0;
   _stats.keptLayerRedrawn = false;
+  _stats.meshesLeftOut = 0;
   // The layer is single-sampled and serves one camera's view; a multisampled target or a frame
   // of several cameras draws everything.
   GLint target = 0, samples = 0;
@@ -451,7 +452,10 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
   for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
     if (set != MeshSet::All && kept[i - pass.firstMesh] != (set == MeshSet::Kept)) continue;
     const FrameRecord::Mesh& mesh = _frame.meshes[i];
-    if (OutsideDrawnArea(pass, mesh.meshKey, mesh.model)) continue;
+    if (OutsideDrawnArea(pass, mesh.meshKey, mesh.model)) {
+      ++_stats.meshesLeftOut;
+      continue;
+    }
     setStencil(mesh.stencil);
     _lit.Set("uModel", mesh.model);
     _lit.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(mesh.model)));
@@ -474,7 +478,10 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
     glDisable(GL_CULL_FACE);
     for (size_t i = pass.firstOutline; i < pass.firstOutline + pass.outlineCount; ++i) {
       const FrameRecord::Outline& outline = _frame.outlines[i];
-      if (OutsideDrawnArea(pass, outline.meshKey, outline.model)) continue;
+      if (OutsideDrawnArea(pass, outline.meshKey, outline.model)) {
+        ++_stats.meshesLeftOut;
+        continue;
+      }
       _flat.Set("uModel", outline.model);
       _flat.Set("uColor", outline.color);
       DrawMesh(pass, _meshes.at(outline.meshKey), outline.model);

@@ -37,6 +37,9 @@ struct RenderStats {
   bool keptLayerRedrawn = false;
   // Of the frame drawn last: pixels drawn anew (the whole drawable, or what changed).
   long long redrawnPixels = 0;
+  // Of the frame drawn last: meshes and outlines not drawn at all, wholly off the screen or
+  // outside the part redrawn.
+  int meshesLeftOut = 0;
 };
 
 class Renderer {
