@@ -99,7 +99,7 @@ bool Renderer::Prepare(World& world, int width, int height) {
   _frame.Clear();
   _frame.width = width;
   _frame.height = height;
-  auto cameras = world.FindObjectsOfType<Camera>();
+  std::vector<Camera*> cameras = _cameraSearch.Find(world);
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   for (Camera* camera : cameras) {
     if (!camera->IsActiveAndEnabled()) continue;
@@ -347,7 +347,7 @@ void Renderer::ReleaseUnusedCustomMeshes() {
 void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::CameraPass& pass) {
   pass.firstMesh = _frame.meshes.size();
   pass.firstOutline = _frame.outlines.size();
-  for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
+  for (MeshRenderer* renderer : _meshSearch.Find(world)) {
     if (!renderer->IsActiveAndEnabled()) continue;
     if (!(camera.cullingMask & (1u << renderer->GetSceneObject().Layer()))) continue;
     if (renderer->mesh == MeshKind::Custom && !renderer->customMesh) continue;
@@ -499,7 +499,7 @@ void Renderer::RecordParticles(World& world, const Camera& camera, FrameRecord::
   size_t first = vertices.size();
   Quat cameraRotation = camera.GetTransform().Rotation();
   Vec3 right = cameraRotation * kRight, up = cameraRotation * kUp;
-  for (ParticleSystem* system : world.FindObjectsOfType<ParticleSystem>()) {
+  for (ParticleSystem* system : _particleSearch.Find(world)) {
     if (!system->IsActiveAndEnabled() || system->Particles().empty()) continue;
     Mat4 toWorld = system->SimulationToWorld();
     for (const Particle& p : system->Particles()) {

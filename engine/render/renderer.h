@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/core/camera.h"
+#include "engine/core/kept_search.h"
 #include "engine/core/world.h"
 #include "engine/render/changed_area.h"
 #include "engine/render/frame_record.h"
@@ -25,6 +26,9 @@
 #include <string>
 
 namespace engine {
+
+class MeshRenderer;
+class ParticleSystem;
 
 struct RenderStats {
   int drawCalls = 0;
@@ -130,6 +134,12 @@ class Renderer {
   // How far a mesh reaches from its origin, in its own units.
   float MeshRadius(int key) const;
   GLuint FontAtlas();
+
+  // The scene's cameras, meshes and particle systems, searched for anew only when the scene's
+  // make-up changed: a drive moves things but adds, removes and switches nothing.
+  KeptSearch<Camera> _cameraSearch;
+  KeptSearch<MeshRenderer> _meshSearch;
+  KeptSearch<ParticleSystem> _particleSearch;
 
   GlProgram _lit, _flat, _sprite;
   std::map<int, GpuMesh> _meshes;  // by mesh kind (and rounded-box radius bucket), or custom key
