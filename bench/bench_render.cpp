@@ -202,9 +202,11 @@ engine::WindowApp* AppFor(benchmark::State& state, BenchScene scene) {
   app->GetRenderer().SetKeepStillLayer(keep);
   app->GetRenderer().SetRedrawChangedOnly(changedOnly != 0);
   app->GetRenderer().SetTargetKeepsFrames(changedOnly == 1);
-  // 1: what lands off the screen left out (as the game runs); 0: every mesh drawn, the old way.
+  // 1: what lands off the screen left out and the scene searched only when it changed (as the
+  // game runs); 0: every mesh drawn and the whole scene searched every frame, the old way.
   bool lean = state.range(3) != 0;
   app->GetRenderer().SetSkipOffScreen(lean);
+  app->GetRenderer().SetKeepSceneSearch(lean);
   state.SetLabel(std::string(multisample ? "4x MSAA" : "no MSAA") +
                  (keep               ? ", kept layer"
                   : changedOnly == 1 ? ", changes redrawn"
@@ -425,7 +427,7 @@ void BM_FirstOutlinedFrame(benchmark::State& state) {
 // only what changed (1, as the game runs on this driver; 2, through a copy) against drawing
 // every frame whole (0), and the drawing as the game does it now (1) against the old way (0).
 #define VELMORA_RENDER_MODES \
-  ->Args({0, 0, 0, 1})->Args({0, 0, 1, 0})->Args({0, 0, 1, 1})->Args({0, 0, 2, 1})->Args({0, 1, 0, 1})
+  ->Args({0, 0, 0, 0})->Args({0, 0, 0, 1})->Args({0, 0, 1, 0})->Args({0, 0, 1, 1})->Args({0, 0, 2, 1})->Args({0, 1, 0, 1})
 BENCHMARK(BM_RenderBusyLot) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RenderBusyLotDriving) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RenderBusyLotCameraMoving) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -27,6 +27,8 @@ class KeptSearch {
     }
     return _found;
   }
+  // The next Find searches anew.
+  void Forget() { _searched = false; }
 
  private:
   struct Stamp {

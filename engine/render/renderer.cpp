@@ -99,6 +99,11 @@ bool Renderer::Prepare(World& world, int width, int height) {
   _frame.Clear();
   _frame.width = width;
   _frame.height = height;
+  if (!_keepSceneSearch) {
+    _cameraSearch.Forget();
+    _meshSearch.Forget();
+    _particleSearch.Forget();
+  }
   std::vector<Camera*> cameras = _cameraSearch.Find(world);
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   for (Camera* camera : cameras) {

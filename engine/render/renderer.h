@@ -87,6 +87,10 @@ class Renderer {
   // driver does not transform their vertices. On unless switched off, for comparison.
   void SetSkipOffScreen(bool on) { _skipOffScreen = on; }
 
+  // The scene is searched for what a frame draws only when its make-up changed. On unless
+  // switched off (then every frame searches the whole scene), for comparison.
+  void SetKeepSceneSearch(bool on) { _keepSceneSearch = on; }
+
   // The second frame drawn compiles the driver's code for every drawing state out of sight (see
   // DrawPrepared). On unless switched off before that frame, for comparison.
   void SetWarmUp(bool on) { _warmUp = on; }
@@ -173,6 +177,7 @@ class Renderer {
   // not even transform their vertices.
   std::optional<PixelRect> _drawArea;
   bool _skipOffScreen = true;
+  bool _keepSceneSearch = true;
   uint64_t _framesDrawn = 0;
 };
 
