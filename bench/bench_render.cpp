@@ -202,10 +202,17 @@ engine::WindowApp* AppFor(benchmark::State& state, BenchScene scene) {
   app->GetRenderer().SetKeepStillLayer(keep);
   app->GetRenderer().SetRedrawChangedOnly(changedOnly != 0);
   app->GetRenderer().SetTargetKeepsFrames(changedOnly == 1);
-  state.SetLabel(std::string(multisample ? "4x MSAA" : "no MSAA") + (keep               ? ", kept layer"
-                                                                     : changedOnly == 1 ? ", changes redrawn"
-                                                                     : changedOnly == 2 ? ", changes redrawn, copied"
-                                                                                        : ", all drawn"));
+  // 1: what lands off the screen left out and the scene searched only when it changed (as the
+  // game runs); 0: every mesh drawn and the whole scene searched every frame, the old way.
+  bool lean = state.range(3) != 0;
+  app->GetRenderer().SetSkipOffScreen(lean);
+  app->GetRenderer().SetKeepSceneSearch(lean);
+  state.SetLabel(std::string(multisample ? "4x MSAA" : "no MSAA") +
+                 (keep               ? ", kept layer"
+                  : changedOnly == 1 ? ", changes redrawn"
+                  : changedOnly == 2 ? ", changes redrawn, copied"
+                                     : ", all drawn") +
+                 (lean ? "" : ", old drawing"));
   return app;
 }
 
@@ -244,6 +251,44 @@ void ReportFrame(benchmark::State& state, engine::WindowApp& app, double cpuSeco
   state.counters["processCpuMs"] = cpuSecondsUsed * 1000 / frames;
 }
 
+// What the driver did for one frame, from its pipeline statistics (where it has them): the
+// triangles handed to it, the vertices it shaded, the triangles left after clipping and culling
+// stages, and the fragments it shaded per pixel of the window (overdraw).
+class PipelineCounts {
+ public:
+  PipelineCounts() {
+    if (!epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query")) return;
+    glGenQueries(kCount, _queries);
+    _available = true;
+  }
+  ~PipelineCounts() {
+    if (_available) glDeleteQueries(kCount, _queries);
+  }
+  // Only one query of a kind may run at a time: the frame is drawn once per statistic.
+  template <class Frame>
+  void Measure(benchmark::State& state, int pixels, Frame&& frame) {
+    if (!_available) return;
+    GLuint64 values[kCount] = {};
+    for (int i = 0; i < kCount; ++i) {
+      glBeginQuery(kTargets[i], _queries[i]);
+      frame();
+      glEndQuery(kTargets[i]);
+      glGetQueryObjectui64v(_queries[i], GL_QUERY_RESULT, &values[i]);
+    }
+    state.counters["triangles"] = static_cast<double>(values[0]);
+    state.counters["shadedVertices"] = static_cast<double>(values[1]);
+    state.counters["rasterisedTriangles"] = static_cast<double>(values[2]);
+    state.counters["fragmentsPerPixel"] = static_cast<double>(values[3]) / std::max(1, pixels);
+  }
+
+ private:
+  static constexpr int kCount = 4;
+  static constexpr GLenum kTargets[kCount] = {GL_PRIMITIVES_SUBMITTED_ARB, GL_VERTEX_SHADER_INVOCATIONS_ARB,
+                                              GL_CLIPPING_OUTPUT_PRIMITIVES_ARB, GL_FRAGMENT_SHADER_INVOCATIONS_ARB};
+  GLuint _queries[kCount] = {};
+  bool _available = false;
+};
+
 // Moves the main camera by a hair and back on alternate frames: every frame then differs from
 // the one before, so the app draws it, while the picture stays what it was.
 void NudgeCamera() {
@@ -265,30 +310,39 @@ void RunWholeFrames(benchmark::State& state, BenchScene scene, bool nudge, bool 
   engine::Transform* car = drive ? &g_drivingCar->GetTransform() : nullptr;
   const Vec3 home = car ? car->LocalPosition() : Vec3(0);
   int frame = 0;
+  auto runFrame = [&] {
+    if (nudge) NudgeCamera();
+    if (car) car->SetLocalPosition(home + Vec3(1.5f * std::sin(0.05f * static_cast<float>(++frame)), 0, 0.6f));
+    bool open = app->RunFrame(1.0 / 30);
+    glFinish();
+    return open;
+  };
   double cpuBefore = ProcessCpuSeconds();
   auto presentedBefore = app->FramesPresented();
   FrameTimes times;
   for (auto _ : state) {
     times.Start();
-    if (nudge) NudgeCamera();
-    if (car) car->SetLocalPosition(home + Vec3(1.5f * std::sin(0.05f * static_cast<float>(++frame)), 0, 0.6f));
-    if (!app->RunFrame(1.0 / 30)) {
+    if (!runFrame()) {
       state.SkipWithError("the window was asked to close");
       return;
     }
-    glFinish();
     times.Stop();
   }
   ReportFrame(state, *app, ProcessCpuSeconds() - cpuBefore);
   times.Report(state);
   auto frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["presentedShare"] = static_cast<double>(app->FramesPresented() - presentedBefore) / frames;
+  PipelineCounts().Measure(state, app->DrawableWidth() * app->DrawableHeight(), runFrame);
   if (car) car->SetLocalPosition(home);
 }
 
-// Renders the busy lot frame after frame; with `drive`, one car moves a little every frame
-// (back and forth across its row, as a car leaving its bay would).
-void RenderBusyLot(benchmark::State& state, bool drive) {
+// What changes between the frames of BM_RenderBusyLot*.
+enum class LotMotion { Still, Driving, Camera };
+
+// Renders the busy lot frame after frame: left still; with one car moving a little every frame
+// (back and forth across its row, as a car leaving its bay would); or with the camera nudged
+// every frame, so every frame is a whole redraw.
+void RenderBusyLot(benchmark::State& state, LotMotion motion) {
   engine::WindowApp* app = AppFor(state, BenchScene::BusyLot);
   if (!app) return;
   auto& renderer = app->GetRenderer();
@@ -296,24 +350,31 @@ void RenderBusyLot(benchmark::State& state, bool drive) {
   engine::Transform& car = g_drivingCar->GetTransform();
   const Vec3 home = car.LocalPosition();
   int frame = 0;
-  double cpuBefore = ProcessCpuSeconds();
-  FrameTimes times;
-  for (auto _ : state) {
-    times.Start();
-    if (drive) car.SetLocalPosition(home + Vec3(1.5f * std::sin(0.05f * static_cast<float>(++frame)), 0, 0.6f));
+  auto renderFrame = [&] {
+    if (motion == LotMotion::Driving)
+      car.SetLocalPosition(home + Vec3(1.5f * std::sin(0.05f * static_cast<float>(++frame)), 0, 0.6f));
+    if (motion == LotMotion::Camera) NudgeCamera();
     // Nothing else draws into the back buffer between these frames: it holds the one before.
     renderer.Prepare(world, app->DrawableWidth(), app->DrawableHeight());
     renderer.DrawPrepared(true);
     glFinish();
+  };
+  double cpuBefore = ProcessCpuSeconds();
+  FrameTimes times;
+  for (auto _ : state) {
+    times.Start();
+    renderFrame();
     times.Stop();
   }
   ReportFrame(state, *app, ProcessCpuSeconds() - cpuBefore);
   times.Report(state);
+  PipelineCounts().Measure(state, app->DrawableWidth() * app->DrawableHeight(), renderFrame);
   car.SetLocalPosition(home);
 }
 
-void BM_RenderBusyLot(benchmark::State& state) { RenderBusyLot(state, false); }
-void BM_RenderBusyLotDriving(benchmark::State& state) { RenderBusyLot(state, true); }
+void BM_RenderBusyLot(benchmark::State& state) { RenderBusyLot(state, LotMotion::Still); }
+void BM_RenderBusyLotDriving(benchmark::State& state) { RenderBusyLot(state, LotMotion::Driving); }
+void BM_RenderBusyLotCameraMoving(benchmark::State& state) { RenderBusyLot(state, LotMotion::Camera); }
 
 void BM_WholeFrameBusyLot(benchmark::State& state) { RunWholeFrames(state, BenchScene::BusyLot, true); }
 void BM_WholeFrameBusyLotDriving(benchmark::State& state) { RunWholeFrames(state, BenchScene::BusyLot, false, true); }
@@ -364,17 +425,19 @@ void BM_FirstOutlinedFrame(benchmark::State& state) {
 
 // Grouped by window so each is opened once. Arguments: multisampling, kept layer, redrawing
 // only what changed (1, as the game runs on this driver; 2, through a copy) against drawing
-// every frame whole (0).
-#define VELMORA_RENDER_MODES ->Args({0, 0, 0})->Args({0, 0, 1})->Args({0, 0, 2})->Args({0, 1, 0})
+// every frame whole (0), and the drawing as the game does it now (1) against the old way (0).
+#define VELMORA_RENDER_MODES \
+  ->Args({0, 0, 0, 0})->Args({0, 0, 0, 1})->Args({0, 0, 1, 0})->Args({0, 0, 1, 1})->Args({0, 0, 2, 1})->Args({0, 1, 0, 1})
 BENCHMARK(BM_RenderBusyLot) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RenderBusyLotDriving) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderBusyLotCameraMoving) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WholeFrameBusyLot) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WholeFrameBusyLotDriving) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RenderBusyLot)->Args({1, 0, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameBusyLot)->Args({1, 0, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameGameMain)->Args({0, 0, 0})->Args({0, 0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_IdleFrameGameMain)->Args({0, 0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameGameMain)->Args({1, 0, 0})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderBusyLot)->Args({1, 0, 0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameBusyLot)->Args({1, 0, 0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameGameMain)->Args({0, 0, 0, 1})->Args({0, 0, 1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_IdleFrameGameMain)->Args({0, 0, 1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameGameMain)->Args({1, 0, 0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FirstOutlinedFrame)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -134,6 +134,8 @@ void Transform::SetSiblingIndex(int index) {
   std::erase(siblings, this);
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
   siblings.insert(siblings.begin() + index, this);
+  // The order of a search over the scene changes with it.
+  ++s_hierarchyChanges;
 }
 
 void Transform::SetAsLastSibling() {

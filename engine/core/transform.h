@@ -77,8 +77,8 @@ class Transform {
   // Grows whenever any transform's placement or parent changes, so caches of world placements
   // (the physics world's) can tell in one comparison that nothing has moved.
   static uint64_t ChangeCount() { return s_changes; }
-  // Counts re-parentings only (a subset of ChangeCount): what lays out differently under a new
-  // parent watches this.
+  // Counts re-parentings and moves among siblings: what lays out differently under a new parent
+  // or in a new order (a kept scene search) watches this.
   static uint64_t HierarchyChangeCount() { return s_hierarchyChanges; }
 
   // Watchers hear of every change to this transform's world placement, so a cache of it (the

@@ -182,6 +182,7 @@ void World::KillComponent(Component& c) {
   }
   c._owned.Dispose();
   c.MarkDead();
+  ++SceneObject::s_activationChanges;  // a dead component is not active and enabled
   _componentsDirty = true;
 }
 

@@ -99,7 +99,12 @@ bool Renderer::Prepare(World& world, int width, int height) {
   _frame.Clear();
   _frame.width = width;
   _frame.height = height;
-  auto cameras = world.FindObjectsOfType<Camera>();
+  if (!_keepSceneSearch) {
+    _cameraSearch.Forget();
+    _meshSearch.Forget();
+    _particleSearch.Forget();
+  }
+  std::vector<Camera*> cameras = _cameraSearch.Find(world);
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   for (Camera* camera : cameras) {
     if (!camera->IsActiveAndEnabled()) continue;
@@ -206,6 +211,7 @@ void Renderer::DrawPrepared(bool targetHoldsLastFrame) {
   _stream->Upload(_frame.vertices);
   _stats.keptMeshes = 0;
   _stats.keptLayerRedrawn = false;
+  _stats.meshesLeftOut = 0;
   // The layer is single-sampled and serves one camera's view; a multisampled target or a frame
   // of several cameras draws everything.
   GLint target = 0, samples = 0;
@@ -249,6 +255,10 @@ void Renderer::DrawPrepared(bool targetHoldsLastFrame) {
 }
 
 void Renderer::DrawFrame(GLuint target, bool layered) {
+  // A whole frame still leaves out what lies wholly off the screen: most of the dressing round
+  // the lot, on a narrow window.
+  const bool whole = !_drawArea;
+  if (whole && _skipOffScreen) _drawArea = PixelRect{0, 0, _frame.width, _frame.height};
   for (const FrameRecord::CameraPass& pass : _frame.cameras) {
     if (!layered || !DrawMeshesOverKeptLayer(pass, target)) {
       ClearPass(pass);
@@ -262,6 +272,7 @@ void Renderer::DrawFrame(GLuint target, bool layered) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   }
   DrawUi();
+  if (whole) _drawArea.reset();
 }
 
 bool Renderer::DrawChangedIntoKeptPicture(GLuint target) {
@@ -304,11 +315,11 @@ void Renderer::DrawChangedArea(const ChangedArea& area, GLuint target) {
   if (!area.whole) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(area.rect.x0, area.rect.y0, area.rect.x1 - area.rect.x0, area.rect.y1 - area.rect.y0);
-    _redrawOnly = area.rect;
+    _drawArea = area.rect;
   }
   DrawFrame(target, false);
   glDisable(GL_SCISSOR_TEST);
-  _redrawOnly.reset();
+  _drawArea.reset();
 }
 
 int Renderer::CustomMeshKey(const std::shared_ptr<MeshData>& mesh) {
@@ -360,7 +371,7 @@ void Renderer::ReleaseUnusedCustomMeshes() {
 void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::CameraPass& pass) {
   pass.firstMesh = _frame.meshes.size();
   pass.firstOutline = _frame.outlines.size();
-  for (MeshRenderer* renderer : world.FindObjectsOfType<MeshRenderer>()) {
+  for (MeshRenderer* renderer : _meshSearch.Find(world)) {
     if (!renderer->IsActiveAndEnabled()) continue;
     if (!(camera.cullingMask & (1u << renderer->GetSceneObject().Layer()))) continue;
     if (renderer->mesh == MeshKind::Custom && !renderer->customMesh) continue;
@@ -414,18 +425,18 @@ void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::Cam
 }
 
 void Renderer::DrawMesh(const FrameRecord::CameraPass& pass, const GpuMesh& mesh, const Mat4& model) const {
-  if (!_redrawOnly || mesh.Runs().empty()) return mesh.Draw();
+  if (!_drawArea || mesh.Runs().empty()) return mesh.Draw();
   const Mat4 toClip = pass.viewProjection * model;
   mesh.DrawRuns([&](const GpuMesh::Run& run) {
-    return ScreenRectOf(toClip, run.min, run.max, _frame.width, _frame.height).Overlaps(*_redrawOnly);
+    return ScreenRectOf(toClip, run.min, run.max, _frame.width, _frame.height).Overlaps(*_drawArea);
   });
 }
 
-bool Renderer::OutsideRedrawnPart(const FrameRecord::CameraPass& pass, int meshKey, const Mat4& model) const {
-  if (!_redrawOnly) return false;
+bool Renderer::OutsideDrawnArea(const FrameRecord::CameraPass& pass, int meshKey, const Mat4& model) const {
+  if (!_drawArea) return false;
   const GpuMesh& mesh = _meshes.at(meshKey);
   PixelRect box = ScreenRectOf(pass.viewProjection * model, mesh.Min(), mesh.Max(), _frame.width, _frame.height);
-  return !box.Overlaps(*_redrawOnly);
+  return !box.Overlaps(*_drawArea);
 }
 
 void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
@@ -465,7 +476,10 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
   for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
     if (set != MeshSet::All && kept[i - pass.firstMesh] != (set == MeshSet::Kept)) continue;
     const FrameRecord::Mesh& mesh = _frame.meshes[i];
-    if (OutsideRedrawnPart(pass, mesh.meshKey, mesh.model)) continue;
+    if (OutsideDrawnArea(pass, mesh.meshKey, mesh.model)) {
+      ++_stats.meshesLeftOut;
+      continue;
+    }
     setStencil(mesh.stencil);
     _lit.Set("uModel", mesh.model);
     _lit.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(mesh.model)));
@@ -488,7 +502,10 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
     glDisable(GL_CULL_FACE);
     for (size_t i = pass.firstOutline; i < pass.firstOutline + pass.outlineCount; ++i) {
       const FrameRecord::Outline& outline = _frame.outlines[i];
-      if (OutsideRedrawnPart(pass, outline.meshKey, outline.model)) continue;
+      if (OutsideDrawnArea(pass, outline.meshKey, outline.model)) {
+        ++_stats.meshesLeftOut;
+        continue;
+      }
       _flat.Set("uModel", outline.model);
       _flat.Set("uColor", outline.color);
       DrawMesh(pass, _meshes.at(outline.meshKey), outline.model);
@@ -506,7 +523,7 @@ void Renderer::RecordParticles(World& world, const Camera& camera, FrameRecord::
   size_t first = vertices.size();
   Quat cameraRotation = camera.GetTransform().Rotation();
   Vec3 right = cameraRotation * kRight, up = cameraRotation * kUp;
-  for (ParticleSystem* system : world.FindObjectsOfType<ParticleSystem>()) {
+  for (ParticleSystem* system : _particleSearch.Find(world)) {
     if (!system->IsActiveAndEnabled() || system->Particles().empty()) continue;
     Mat4 toWorld = system->SimulationToWorld();
     for (const Particle& p : system->Particles()) {
@@ -568,22 +585,7 @@ namespace engine {
 GLuint Renderer::FontAtlas() {
   if (_fontAtlas) return _fontAtlas;
   const auto& atlas = RendererFontAtlas();
-  std::vector<uint8_t> pixels = RendererFontAtlasPixels();
-  // A solid block in a corner no glyph uses: plain UI quads and particles sample it, so they
-  // share the text's texture. One texture for all of them means one compiled shader variant
-  // per depth state on a software rasteriser instead of one per texture, and plain panels and
-  // their labels go out in the same draw.
-  constexpr int kBlock = 4;
-  const int bx = atlas.width - kBlock, by = atlas.height - kBlock;
-  bool free = bx >= 0 && by >= 0;
-  for (const FontAtlasGlyph& g : atlas.glyphs) free = free && (g.x + g.width + 1 < bx || g.y + g.height + 1 < by);
-  if (free) {
-    for (int y = by; y < atlas.height; ++y)
-      for (int x = bx; x < atlas.width; ++x)
-        pixels[static_cast<size_t>(y) * static_cast<size_t>(atlas.width) + x] = 255;
-    _solidUv = {(static_cast<float>(bx) + kBlock / 2.0f) / static_cast<float>(atlas.width),
-                (static_cast<float>(by) + kBlock / 2.0f) / static_cast<float>(atlas.height)};
-  }
+  const std::vector<uint8_t> pixels = RendererFontAtlasPixels();
   glGenTextures(1, &_fontAtlas);
   glBindTexture(GL_TEXTURE_2D, _fontAtlas);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -658,14 +660,18 @@ void Renderer::RecordUi(World& world) {
         size_t start = vertices.size();
         if (image->sprite == "circle") {
           use(FontAtlas(), 2);
-        } else if (texture == _white && _solidUv) {
-          use(FontAtlas(), 1);  // plain colour: the atlas's solid block
+        } else if (texture == _white) {
+          // Plain colour, with the labels' atlas and in their draw: one shader variant for all
+          // of the UI on a software rasteriser, and plain panels and their labels in one draw.
+          // A texel coordinate below zero tells the shader to look nothing up: a panel's
+          // pixels then cost no filtered lookup each.
+          use(FontAtlas(), 1);
         } else {
           use(texture, 0);
         }
         AppendImage(vertices, *image, item, item.rect);
-        if (texture == _white && image->sprite != "circle" && _solidUv)
-          for (size_t v = start; v < vertices.size(); ++v) vertices[v].uv = *_solidUv;
+        if (texture == _white && image->sprite != "circle")
+          for (size_t v = start; v < vertices.size(); ++v) vertices[v].uv = Vec2(-1);
       } else if (auto* constText = dynamic_cast<const Text*>(item.graphic)) {
         auto* text = const_cast<Text*>(constText);  // line layout is cached on first use
         use(FontAtlas(), 1);

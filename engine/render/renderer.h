@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/core/camera.h"
+#include "engine/core/kept_search.h"
 #include "engine/core/world.h"
 #include "engine/render/changed_area.h"
 #include "engine/render/frame_record.h"
@@ -27,6 +28,7 @@
 namespace engine {
 
 class MeshRenderer;
+class ParticleSystem;
 
 struct RenderStats {
   int drawCalls = 0;
@@ -44,6 +46,9 @@ struct RenderStats {
   int meshesUploaded = 0;
   int meshesReleased = 0;
   bool warmedUp = false;
+  // Of the frame drawn last: meshes and outlines not drawn at all, wholly off the screen or
+  // outside the part redrawn.
+  int meshesLeftOut = 0;
 };
 
 class Renderer {
@@ -83,6 +88,14 @@ class Renderer {
   void SetTargetKeepsFrames(bool keeps) { _targetKeepsFrames = keeps; }
   bool RedrawsChangedOnly() const { return _redrawChangedOnly && !_retainedRefused; }
 
+  // Meshes, and runs of a big mesh, that land wholly off the screen are not drawn, so the
+  // driver does not transform their vertices. On unless switched off, for comparison.
+  void SetSkipOffScreen(bool on) { _skipOffScreen = on; }
+
+  // The scene is searched for what a frame draws only when its make-up changed. On unless
+  // switched off (then every frame searches the whole scene), for comparison.
+  void SetKeepSceneSearch(bool on) { _keepSceneSearch = on; }
+
   // The second frame drawn compiles the driver's code for every drawing state out of sight (see
   // DrawPrepared). On unless switched off before that frame, for comparison.
   void SetWarmUp(bool on) { _warmUp = on; }
@@ -113,8 +126,9 @@ class Renderer {
   // drawn) when no mesh is kept or the layer cannot be used.
   bool DrawMeshesOverKeptLayer(const FrameRecord::CameraPass& pass, GLuint target);
   void DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set = MeshSet::All);
-  bool OutsideRedrawnPart(const FrameRecord::CameraPass& pass, int meshKey, const Mat4& model) const;
-  // The whole mesh, or while a part of the picture is redrawn, the runs of it that reach there.
+  bool OutsideDrawnArea(const FrameRecord::CameraPass& pass, int meshKey, const Mat4& model) const;
+  // The runs of a big mesh that reach into the part of the screen being drawn (all of it when
+  // nothing limits the frame).
   void DrawMesh(const FrameRecord::CameraPass& pass, const GpuMesh& mesh, const Mat4& model) const;
   void DrawSprites(const FrameRecord::Sprites& sprites, const Mat4& viewProjection, bool depthTest);
   void DrawUi();
@@ -132,6 +146,12 @@ class Renderer {
   float MeshRadius(int key) const;
   GLuint FontAtlas();
 
+  // The scene's cameras, meshes and particle systems, searched for anew only when the scene's
+  // make-up changed: a drive moves things but adds, removes and switches nothing.
+  KeptSearch<Camera> _cameraSearch;
+  KeptSearch<MeshRenderer> _meshSearch;
+  KeptSearch<ParticleSystem> _particleSearch;
+
   GlProgram _lit, _flat, _sprite;
   std::map<int, GpuMesh> _meshes;  // by mesh kind (and rounded-box radius bucket), or custom key
   struct CustomMesh {
@@ -145,7 +165,6 @@ class Renderer {
   std::map<std::string, GLuint> _textures;
   GLuint _white = 0;
   GLuint _fontAtlas = 0;
-  std::optional<Vec2> _solidUv;  // of the atlas's solid block, when it has room for one
   RenderStats _stats;
   FrameRecord _frame;  // prepared
   FrameRecord _drawn;  // drawn last
@@ -160,9 +179,12 @@ class Renderer {
   bool _retainedRefused = false;  // by the driver, once
   bool _retainedValid = false;    // the kept picture shows _drawn
   std::unique_ptr<LayerTarget> _retained;
-  // While a frame redraws only a part of the kept picture: that part. Meshes wholly outside it
-  // are not drawn at all, so the driver does not even transform their vertices.
-  std::optional<PixelRect> _redrawOnly;
+  // While a frame is drawn: the part of the screen it draws (all of it for a whole frame, only
+  // what changed otherwise). Meshes wholly outside it are not drawn at all, so the driver does
+  // not even transform their vertices.
+  std::optional<PixelRect> _drawArea;
+  bool _skipOffScreen = true;
+  bool _keepSceneSearch = true;
   uint64_t _framesDrawn = 0;
 };
 

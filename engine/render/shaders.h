@@ -61,7 +61,8 @@ void main() { fragColor = uColor; }
 )";
 
 // Coloured, textured triangles already in clip-ready space: particles, world text and the UI.
-// uMode: 0 = texture rgba, 1 = texture red channel as alpha (font atlas), 2 = soft round dot.
+// uMode: 0 = texture rgba, 1 = texture red channel as alpha (font atlas; a texel coordinate
+// below zero: no lookup, the plain colour), 2 = soft round dot.
 inline constexpr const char* kSpriteVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -85,7 +86,10 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
   if (uMode == 1) {
-    fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
+    if (vUv.x < 0.0)
+      fragColor = vColor;
+    else
+      fragColor = vec4(vColor.rgb, vColor.a * texture(uTexture, vUv).r);
   } else if (uMode == 2) {
     float d = length(vUv - vec2(0.5)) * 2.0;
     fragColor = vec4(vColor.rgb, vColor.a * clamp(1.0 - d * d, 0.0, 1.0));

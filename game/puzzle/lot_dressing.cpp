@@ -142,6 +142,15 @@ struct Planting {
   }
 };
 
+// Where a piece stands along a curve that walks the ground in ever larger squares of 2.6 units
+// (a Morton order): pieces near each other on the ground come near each other in the mesh.
+uint32_t GroundOrder(Vec3 at) {
+  auto cell = [](float v) { return static_cast<uint32_t>(std::clamp((v + 40.0f) / 2.6f, 0.0f, 1023.0f)); };
+  uint32_t x = cell(at.x), z = cell(at.z), order = 0;
+  for (int bit = 0; bit < 10; ++bit) order |= ((x >> bit) & 1u) << (2 * bit) | ((z >> bit) & 1u) << (2 * bit + 1);
+  return order;
+}
+
 bool SameObstacleColors(const LotLook::Lot& a, const LotLook::Lot& b) {
   return a.planterStone == b.planterStone && a.hedge == b.hedge && a.hedgeTop == b.hedgeTop && a.cone == b.cone &&
          a.coneStripe == b.coneStripe && a.block == b.block;
@@ -243,6 +252,10 @@ std::shared_ptr<engine::MeshData> LotSurroundingsMesh(const StageDescription& st
         plants.push_back(
             {roll < 0.6f ? PlantKind::LightTree : PlantKind::Tree, {p.x, 0, p.y}, Vec3(1.1f + Hash(gx, gz, 6) * 0.8f)});
     }
+  // Planted patch by patch rather than in strips across the whole lot: the renderer leaves out
+  // the runs of a big mesh that land off the screen, and most of these stand off it.
+  std::stable_sort(plants.begin(), plants.end(),
+                   [](const Plant& a, const Plant& b) { return GroundOrder(a.at) < GroundOrder(b.at); });
   if (s_plantPieceByPiece) {
     for (const Plant& plant : plants) {
       switch (plant.kind) {

@@ -20,6 +20,7 @@
 #include "game/puzzle/game_layers.h"
 #include "game/puzzle/lot_dressing.h"
 #include "game/puzzle/lot_look.h"
+#include "game/puzzle/mesh_builder.h"
 #include "game/puzzle/parking_space.h"
 #include "game/puzzle/refusal_mark.h"
 #include "game/puzzle/road.h"
@@ -64,6 +65,21 @@ engine::MeshRenderer& CustomPart(World& world, SceneObject& parent, const char* 
   auto& renderer = Part(world, parent, name, engine::MeshKind::Custom, position, size, color);
   renderer.customMesh = std::move(mesh);
   return renderer;
+}
+
+// A bay's three painted lines (its sides and its end) as one mesh shared by every bay: one draw
+// a bay instead of three, which on a software rasteriser is most of what such small pieces cost.
+// Unpainted, so the material colour shows; the faces underneath stand on the ground unseen.
+const std::shared_ptr<const engine::MeshData>& BayLinesMesh() {
+  static const auto mesh = [] {
+    MeshBuilder lines;
+    const Vec4 unpainted(1, 1, 1, 0);
+    lines.Box({-0.56f, 0.006f, 0}, {0.05f, 0.012f, 2.0f}, unpainted, false);
+    lines.Box({0.56f, 0.006f, 0}, {0.05f, 0.012f, 2.0f}, unpainted, false);
+    lines.Box({0, 0.006f, 0.98f}, {1.17f, 0.012f, 0.05f}, unpainted, false);
+    return std::move(lines).Build();
+  }();
+  return mesh;
 }
 
 // A short burst of glints rising round a car that has just parked in its own space.
@@ -182,9 +198,7 @@ ParkingSpace& BuildSpace(World& world, SceneObject& parent, const StageDescripti
   box.size = {kBaySize.x, 0.04f, kBaySize.y};
 
   const Vec4 paint = look.lot.paint;
-  Part(world, object, "Line L", engine::MeshKind::Box, {-0.56f, 0.006f, 0}, {0.05f, 0.012f, 2.0f}, paint);
-  Part(world, object, "Line R", engine::MeshKind::Box, {0.56f, 0.006f, 0}, {0.05f, 0.012f, 2.0f}, paint);
-  Part(world, object, "Line End", engine::MeshKind::Box, {0, 0.006f, 0.98f}, {1.17f, 0.012f, 0.05f}, paint);
+  CustomPart(world, object, "Lines", BayLinesMesh(), {0, 0, 0}, Vec3(1), paint);
   // The number is painted where no parked car covers it, upright for a player looking up the lot.
   auto& number = world.CreateObject("Painted Number", &object);
   number.GetTransform().SetLocalPosition({0, 0.015f, BayNumberOffset(stage, index)});

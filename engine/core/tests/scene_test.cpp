@@ -1,10 +1,15 @@
 // Scene loading, persistence and finding things.
 #include "engine/app/headless_runner.h"
 #include "engine/core/camera.h"
+#include "engine/core/kept_search.h"
 #include "engine/core/layers.h"
 #include "engine/core/world.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 using namespace engine;
 
@@ -59,6 +64,45 @@ TEST_F(SceneTest, SearchesGoDepthFirstAndSkipInactiveUnlessAsked) {
   EXPECT_EQ(all[0]->id, 1);
   second.SetTag("Car");
   EXPECT_EQ(world.FindWithTag("Car"), &second);
+}
+
+// A kept search answers what a fresh one would after every kind of change to the scene's make-up.
+TEST_F(SceneTest, KeptSearchFollowsEveryChangeThatAltersTheAnswer) {
+  auto& root = world.CreateObject("root");
+  auto& a = world.CreateObject("a", &root);
+  a.AddComponent<Marker>().id = 1;
+  auto& b = world.CreateObject("b", &root);
+  Marker& onB = b.AddComponent<Marker>();
+  onB.id = 2;
+  auto& loose = world.CreateObject("loose");
+  KeptSearch<Marker> kept;
+  auto ids = [](const std::vector<Marker*>& found) {
+    std::vector<int> result;
+    for (Marker* m : found) result.push_back(m->id);
+    return result;
+  };
+  ASSERT_EQ(ids(kept.Find(world)), (std::vector<int>{1, 2}));
+
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"an object created", [&] { world.CreateObject("c", &root).AddComponent<Marker>().id = 3; }},
+      {"a component added", [&] { loose.AddComponent<Marker>().id = 4; }},
+      {"an object deactivated", [&] { a.SetActive(false); }},
+      {"an object activated again", [&] { a.SetActive(true); }},
+      {"moved among its siblings", [&] { b.GetTransform().SetSiblingIndex(0); }},
+      {"re-parented", [&] { loose.SetParent(&a); }},
+      {"a component destroyed at once", [&] { world.DestroyImmediate(onB); }},
+      {"an object destroyed at the end of a frame", [&] {
+         world.Destroy(a);
+         runner.RunFrames(1);
+       }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    EXPECT_EQ(ids(kept.Find(world)), ids(world.FindObjectsOfType<Marker>())) << "after " << what;
+  }
+  // Moving things changes nothing the search answers.
+  root.GetTransform().SetPosition({5, 0, 0});
+  EXPECT_EQ(ids(kept.Find(world)), ids(world.FindObjectsOfType<Marker>()));
 }
 
 TEST_F(SceneTest, ReparentingKeepsWorldPlacementAndRefusesCycles) {

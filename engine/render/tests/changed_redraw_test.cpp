@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -63,13 +64,27 @@ void Script(int i, FixedScene& scene) {
   }
 }
 
+// Counts the colour channels of two pictures that differ by more than a step of 1/255.
+size_t DifferingPixels(const FramePixels& a, const FramePixels& b) {
+  size_t differing = 0;
+  for (size_t i = 0; i < a.rgba.size(); i += 4)
+    for (size_t c = i; c < i + 3; ++c)
+      if (std::abs(a.rgba[c] - b.rgba[c]) > 1) {
+        ++differing;
+        break;
+      }
+  return differing;
+}
+
 class ChangedRedrawTest : public WindowTest {
  protected:
   enum class Mode { Whole, ChangedInWindow, ChangedThroughCopy };
-  std::vector<Picture> Play(Mode mode) {
+  // `everything`: every mesh drawn, also those wholly off the screen.
+  std::vector<Picture> Play(Mode mode, bool everything = false, int* leftOut = nullptr) {
     WindowApp app(WindowAppSettings{"changed redraw test", 540, 960, false});
     app.Open();
     app.GetRenderer().SetRedrawChangedOnly(mode != Mode::Whole);
+    app.GetRenderer().SetSkipOffScreen(!everything);
     // The software rasteriser's window keeps its back buffer; the copy is the other drivers' way.
     if (mode == Mode::ChangedThroughCopy) app.GetRenderer().SetTargetKeepsFrames(false);
     FixedScene scene(app.GetWorld());
@@ -78,6 +93,9 @@ class ChangedRedrawTest : public WindowTest {
     ground.customMesh = CheckeredGround();
     // Drawn from its upload alone, as the game's lot is: a redraw of a part needs nothing else.
     ground.customMesh->freeAfterUpload = true;
+    // Far past the window's right edge, and just past it, where the camera's move brings it in.
+    FixedScene::Box(app.GetWorld(), "away", {20, 0, 0}, {0.9f, 0.9f, 0.2f, 1});
+    FixedScene::Box(app.GetWorld(), "edge", {4.8f, 0, 0}, {0.9f, 0.3f, 0.9f, 1});
     std::vector<Picture> pictures;
     for (int i = 0; i < kFrames; ++i) {
       Script(i, scene);
@@ -85,10 +103,22 @@ class ChangedRedrawTest : public WindowTest {
       app.RunFrame(kFrame);
       if (app.FramesPresented() != presented)
         pictures.push_back({i, app.ReadFrame(), app.GetRenderer().LastStats().redrawnPixels});
+      if (leftOut) *leftOut = std::max(*leftOut, app.GetRenderer().LastStats().meshesLeftOut);
     }
     return pictures;
   }
 };
+
+// Leaving out what lands wholly off the screen changes no pixel of a whole redraw.
+TEST_F(ChangedRedrawTest, WholeFramesLeaveOutOnlyWhatIsOffTheScreen) {
+  std::vector<Picture> everything = Play(Mode::Whole, true);
+  int leftOut = 0;
+  std::vector<Picture> lean = Play(Mode::Whole, false, &leftOut);
+  ASSERT_EQ(everything.size(), lean.size());
+  for (size_t n = 0; n < lean.size(); ++n)
+    EXPECT_EQ(DifferingPixels(everything[n].pixels, lean[n].pixels), 0u) << "frame " << lean[n].frame;
+  EXPECT_GE(leftOut, 1);
+}
 
 TEST_F(ChangedRedrawTest, GivesThePictureOfAWholeRedraw) {
   std::vector<Picture> whole = Play(Mode::Whole);
@@ -107,14 +137,8 @@ TEST_F(ChangedRedrawTest, GivesThePictureOfAWholeRedraw) {
       // The renderer's own picture orders its colour channels unlike the window, and the
       // driver's blending rounds a rare edge pixel of a label one step differently in it: a
       // step of 1/255 is allowed, and nothing more.
-      size_t differing = 0;
-      for (size_t i = 0; i < a.rgba.size(); i += 4)
-        for (size_t c = i; c < i + 3; ++c)
-          if (std::abs(a.rgba[c] - b.rgba[c]) > 1) {
-            ++differing;
-            break;
-          }
-      EXPECT_EQ(differing, 0u) << "frame " << whole[n].frame << " (" << changed[n].redrawnPixels << " pixels redrawn)";
+      EXPECT_EQ(DifferingPixels(a, b), 0u)
+          << "frame " << whole[n].frame << " (" << changed[n].redrawnPixels << " pixels redrawn)";
     }
     // The box's drive, the outline, the label, hiding and showing the box were each a small part
     // of the screen: every frame but the first, the camera's move and the one where the button at

@@ -7,22 +7,22 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace engine;
 using namespace engine::window_tests;
 
 namespace {
 
-// The red box, the green ring round the outlined blue box (and none round the other) and the
-// white label, read back from the window.
+// The red box, the green ring round the outlined blue box (and none round the other), the
+// white label and the button's panel, read back from the window.
 void ExpectFixedScenePicture(WindowApp& app, const FixedScene& scene) {
   FramePixels frame = app.ReadFrame();
   ASSERT_EQ(frame.width, Screen::Width());
@@ -48,6 +48,13 @@ void ExpectFixedScenePicture(WindowApp& app, const FixedScene& scene) {
 
   // Some pixels inside the label's rectangle are (nearly) white text.
   EXPECT_GT(BrightPixelsIn(frame, *scene.labelRect), 200);
+
+  // The button's plain panel shows its own colour, to the step.
+  auto corners = scene.button->GetSceneObject().GetComponent<LayoutRect>()->GetWorldCorners();
+  Vec4 panel = frame.At(static_cast<int>((corners[0].x + corners[2].x) / 2), static_cast<int>(corners[0].y) + 4);
+  EXPECT_NEAR(panel.r, 0.9f, 1.5f / 255);
+  EXPECT_NEAR(panel.g, 0.6f, 1.5f / 255);
+  EXPECT_NEAR(panel.b, 0.1f, 1.5f / 255);
 }
 
 // Both ways of drawing: straight into the window (what the software rasteriser of the test
@@ -81,7 +88,8 @@ TEST_F(WindowTest, SyntheticMousePressAndReleaseClicksTheButtonOnce) {
   Vec2 centerPixels((corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2);
   // Back to window coordinates (top-left origin, window units).
   float scale = static_cast<float>(app.DrawableWidth()) / 540.0f;
-  int wx = static_cast<int>(centerPixels.x / scale), wy = static_cast<int>((app.DrawableHeight() - centerPixels.y) / scale);
+  int wx = static_cast<int>(centerPixels.x / scale),
+      wy = static_cast<int>((app.DrawableHeight() - centerPixels.y) / scale);
   for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
     SDL_Event e{};
     e.type = type;
@@ -108,7 +116,8 @@ TEST_F(WindowTest, SigtermRunsQuitSubscribersAndExitsZeroWithinASecond) {
     WindowApp app(WindowAppSettings{"signal test", 320, 480, false});
     app.Open();
     FixedScene scene(app.GetWorld());
-    auto sub = ApplicationEvents::Of(app.GetWorld()).OnQuit().Subscribe([&](const Unit&) { std::ofstream(marker) << "bye"; });
+    auto sub =
+        ApplicationEvents::Of(app.GetWorld()).OnQuit().Subscribe([&](const Unit&) { std::ofstream(marker) << "bye"; });
     app.RunFrame(1.0 / 30);
     char byte = 1;
     if (write(ready[1], &byte, 1) != 1) _exit(3);
