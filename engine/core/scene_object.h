@@ -110,6 +110,14 @@ class SceneObject : public Object {
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
+  // Where the UI keeps the object's layout rectangle once it has looked for it: its passes ask
+  // for every element's several times a frame. Forgotten whenever a component comes or goes.
+  struct LayoutSlot {
+    Component* rect = nullptr;
+    bool known = false;
+  };
+  LayoutSlot& Layout() const { return _layoutSlot; }
+
   // Visits this object and its descendants depth first; the visitor returns false to stop.
   // Returns false when stopped. Inactive objects (and their subtrees) are skipped unless
   // includeInactive.
@@ -149,6 +157,7 @@ class SceneObject : public Object {
   uint64_t _sequence = 0;
   uint64_t _destroyedFrame = 0;
   std::vector<std::unique_ptr<Component>> _components;
+  mutable LayoutSlot _layoutSlot;
 };
 
 }  // namespace engine

@@ -152,8 +152,10 @@ void World::DestroyImmediate(SceneObject& object) {
   }
   ++SceneObject::s_activationChanges;  // dead objects are not active in the hierarchy
   Transform& transform = object.GetTransform();
-  if (transform.Parent()) transform.DetachFromParent();
-  else RemoveRoot(object);
+  if (transform.Parent())
+    transform.DetachFromParent();
+  else
+    RemoveRoot(object);
   _componentsDirty = true;
 }
 
@@ -166,6 +168,7 @@ void World::DestroyImmediate(Component& component) {
   if (it != list.end()) {
     _graveyardComponents.emplace_back(_frame, std::move(*it));
     list.erase(it);
+    component._object->_layoutSlot = {};
   }
 }
 
@@ -302,8 +305,10 @@ void World::RunUpdates(bool late) {
   for (size_t i = 0; i < count; ++i) {
     Component* c = list[i];
     if ((late ? c->_noLateUpdate : c->_noUpdate) || !c->_started || !c->IsActiveAndEnabled()) continue;
-    if (late) Guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
-    else Guarded(*c, "Update", [&] { c->Update(); });
+    if (late)
+      Guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
+    else
+      Guarded(*c, "Update", [&] { c->Update(); });
     if (late ? c->_noLateUpdate : c->_noUpdate) _updateListsStale = true;
   }
 }
@@ -339,8 +344,10 @@ void World::ProcessEndOfFrame() {
     for (auto& ref : batch) {
       Object* target = ref.Get();
       if (!target) continue;
-      if (auto* object = dynamic_cast<SceneObject*>(target)) DestroyImmediate(*object);
-      else if (auto* component = dynamic_cast<Component*>(target)) DestroyImmediate(*component);
+      if (auto* object = dynamic_cast<SceneObject*>(target))
+        DestroyImmediate(*object);
+      else if (auto* component = dynamic_cast<Component*>(target))
+        DestroyImmediate(*component);
     }
   }
   if (_pendingScene) {
@@ -357,7 +364,8 @@ void World::FlushGraveyard(bool everything) {
     std::erase_if(_dormantStart, [](Component* c) { return c->_destroyed; });
     _updateListsStale = true;
     auto dead = std::stable_partition(_objects.begin(), _objects.end(), [](auto& o) { return o->IsAlive(); });
-    for (auto it = dead; it != _objects.end(); ++it) _graveyardObjects.emplace_back((*it)->_destroyedFrame, std::move(*it));
+    for (auto it = dead; it != _objects.end(); ++it)
+      _graveyardObjects.emplace_back((*it)->_destroyedFrame, std::move(*it));
     _objects.erase(dead, _objects.end());
     _componentsDirty = false;
   }
@@ -386,13 +394,19 @@ void World::AdmitPendingSystems() {
 // ---------------------------------------------------------------------------------------------
 // Scenes
 
-void World::RegisterScene(std::string name, SceneBuilder builder) { Registry().builders[std::move(name)] = std::move(builder); }
+void World::RegisterScene(std::string name, SceneBuilder builder) {
+  Registry().builders[std::move(name)] = std::move(builder);
+}
 
 bool World::IsSceneRegistered(const std::string& name) { return Registry().builders.count(name) > 0; }
 
-void World::AddBeforeFirstSceneLoad(std::function<void()> initializer) { Registry().beforeFirst.push_back(std::move(initializer)); }
+void World::AddBeforeFirstSceneLoad(std::function<void()> initializer) {
+  Registry().beforeFirst.push_back(std::move(initializer));
+}
 
-void World::AddAfterFirstSceneLoad(std::function<void()> initializer) { Registry().afterFirst.push_back(std::move(initializer)); }
+void World::AddAfterFirstSceneLoad(std::function<void()> initializer) {
+  Registry().afterFirst.push_back(std::move(initializer));
+}
 
 void World::LoadScene(const std::string& name) {
   if (!IsSceneRegistered(name)) throw std::invalid_argument("LoadScene: no scene named '" + name + "' is registered");
