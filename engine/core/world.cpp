@@ -294,6 +294,7 @@ void World::RefreshUpdateLists() {
   }
   _listedComponents = _components.size();
   _updateListsStale = false;
+  ++_updateListsRevision;
 }
 
 void World::RunUpdates(bool late) {
@@ -301,15 +302,42 @@ void World::RunUpdates(bool late) {
   // frame anyway; destroyed ones stay in memory until the end of the frame and fail the test.
   RefreshUpdateLists();
   const std::vector<Component*>& list = late ? _lateUpdateList : _updateList;
-  size_t count = list.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = list[i];
-    if ((late ? c->_noLateUpdate : c->_noUpdate) || !c->_started || !c->IsActiveAndEnabled()) continue;
+  const size_t count = list.size();
+  auto run = [&](Component* c) {
     if (late)
       Guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
     else
       Guarded(*c, "Update", [&] { c->Update(); });
     if (late ? c->_noLateUpdate : c->_noUpdate) _updateListsStale = true;
+  };
+  auto idle = [late](const Component* c) { return (late ? c->_noLateUpdate : c->_noUpdate) || !c->_started; };
+
+  ActiveUpdates& active = late ? _activeLateUpdates : _activeUpdates;
+  const uint64_t activations = SceneObject::ActivationChangeCount();
+  if (active.activations != activations || active.lists != _updateListsRevision) {
+    active.at.clear();
+    for (size_t i = 0; i < count; ++i)
+      if (list[i]->IsActiveAndEnabled()) active.at.push_back(i);
+    active.activations = activations;
+    active.lists = _updateListsRevision;
+  }
+  // While no activation changes, each listed component is as active as when the places were
+  // taken; once one does (an update switched something on or off), the rest of the pass asks
+  // every component after the last one run, as a pass over the whole list would.
+  size_t next = 0;
+  for (size_t k = 0; k < active.at.size(); ++k) {
+    if (SceneObject::ActivationChangeCount() != activations) break;
+    const size_t i = active.at[k];
+    next = i + 1;
+    Component* c = list[i];
+    if (idle(c) || !c->_enabled || c->_destroyed) continue;
+    run(c);
+  }
+  if (SceneObject::ActivationChangeCount() == activations) return;
+  for (size_t i = next; i < count; ++i) {
+    Component* c = list[i];
+    if (idle(c) || !c->IsActiveAndEnabled()) continue;
+    run(c);
   }
 }
 
