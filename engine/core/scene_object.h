@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -61,10 +63,26 @@ class SceneObject : public Object {
 
   template <class T>
   T* GetComponent() const {
-    for (auto& c : _components)
-      if (!c->_destroyed)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    if constexpr (std::is_final_v<T>) {
+      // Nothing derives from a final type, so an exact type check finds what the cast would,
+      // without a failed dynamic_cast for each other component (animations look up their
+      // panels and images this way every frame). Comparing type_info addresses is enough inside
+      // one binary; the full comparison (a strcmp per component) is only the fallback.
+      for (auto& c : _components) {
+        const Component& held = *c;
+        if (!held._destroyed && &typeid(held) == &typeid(T)) return static_cast<T*>(c.get());
+      }
+      for (auto& c : _components) {
+        const Component& held = *c;
+        if (!held._destroyed && typeid(held) == typeid(T)) return static_cast<T*>(c.get());
+      }
+      return nullptr;
+    } else {
+      for (auto& c : _components)
+        if (!c->_destroyed)
+          if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      return nullptr;
+    }
   }
   template <class T>
   std::vector<T*> GetComponents() const {
