@@ -6,12 +6,24 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace engine;
 
 namespace {
 
 struct Marker : Component {
   int id = 0;
+};
+struct DerivedMarker : Marker {};
+// Final types are found by their exact type rather than a cast: the answers must not differ.
+struct SealedMarker final : Component {
+  int id = 0;
+  std::function<void()> onDestroy;
+  void OnDestroy() override {
+    if (onDestroy) onDestroy();
+  }
 };
 
 class SceneTest : public ::testing::Test {
@@ -59,6 +71,28 @@ TEST_F(SceneTest, SearchesGoDepthFirstAndSkipInactiveUnlessAsked) {
   EXPECT_EQ(all[0]->id, 1);
   second.SetTag("Car");
   EXPECT_EQ(world.FindWithTag("Car"), &second);
+}
+
+TEST_F(SceneTest, GetComponentGivesTheFirstLiveOneOfTheTypeOrItsDerived) {
+  auto& object = world.CreateObject("o");
+  EXPECT_EQ(object.GetComponent<SealedMarker>(), nullptr);
+  object.AddComponent<DerivedMarker>().id = 1;
+  auto& first = object.AddComponent<SealedMarker>();
+  auto& second = object.AddComponent<SealedMarker>();
+  first.id = 2;
+  second.id = 3;
+  EXPECT_EQ(object.GetComponent<Marker>()->id, 1) << "a derived component counts as its base";
+  EXPECT_EQ(object.GetComponent<SealedMarker>(), &first);
+  // While the object is torn down, the components already gone are skipped.
+  std::vector<int> seen;
+  auto look = [&] {
+    SealedMarker* found = object.GetComponent<SealedMarker>();
+    seen.push_back(found ? found->id : 0);
+  };
+  first.onDestroy = look;
+  second.onDestroy = look;
+  world.DestroyImmediate(object);
+  EXPECT_EQ(seen, (std::vector<int>{3, 0}));
 }
 
 TEST_F(SceneTest, ReparentingKeepsWorldPlacementAndRefusesCycles) {
