@@ -6,11 +6,43 @@
 
 #include <atomic>
 #include <cmath>
+#include <mutex>
+#include <system_error>
 
 namespace engine {
 namespace {
 
 std::atomic<bool> g_silenceReported{false};
+
+// Clips decoded once per process, not once per world: tests, tools and benchmarks start many
+// worlds over the same sound files. A clip is known by its file's size and time of writing, so
+// a file written anew is read anew.
+struct DecodedClip {
+  std::uintmax_t size = 0;
+  std::filesystem::file_time_type written;
+  AudioClipPtr clip;
+};
+std::mutex g_decodedMutex;
+std::map<std::string, DecodedClip>& Decoded() {
+  static std::map<std::string, DecodedClip> decoded;
+  return decoded;
+}
+
+AudioClipPtr LoadShared(const std::string& key, const std::filesystem::path& path) {
+  std::error_code sizeError, timeError;
+  const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+  const auto written = std::filesystem::last_write_time(path, timeError);
+  if (sizeError || timeError) return std::make_shared<const AudioClip>(LoadWav(path));  // LoadWav names the fault
+  {
+    std::lock_guard lock(g_decodedMutex);
+    auto it = Decoded().find(key);
+    if (it != Decoded().end() && it->second.size == size && it->second.written == written) return it->second.clip;
+  }
+  auto clip = std::make_shared<const AudioClip>(LoadWav(path));
+  std::lock_guard lock(g_decodedMutex);
+  Decoded()[key] = {size, written, clip};
+  return clip;
+}
 
 }  // namespace
 
@@ -38,7 +70,7 @@ bool Audio::SilenceReported() { return g_silenceReported.load(); }
 AudioClipPtr Audio::Load(const std::filesystem::path& path) {
   const std::string key = path.lexically_normal().string();
   if (auto it = _clips.find(key); it != _clips.end()) return it->second;
-  auto clip = std::make_shared<const AudioClip>(LoadWav(path));
+  AudioClipPtr clip = LoadShared(key, path);
   _clips.emplace(key, clip);
   return clip;
 }

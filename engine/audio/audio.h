@@ -36,7 +36,8 @@ class Audio : public WorldSystem {
   static Audio& Of(World& world) { return world.GetSystem<Audio>(); }
   static Audio& Current() { return Of(World::Current()); }
 
-  // Reads the WAV file once; later calls with the same path share the clip. Throws WavError.
+  // Reads the WAV file once; later calls with the same path share the clip, in this world and in
+  // any other of the process while the file is unchanged. Throws WavError.
   AudioClipPtr Load(const std::filesystem::path& path);
 
   // `cue` names the moment for the recording ("park"); empty uses the clip's name.

@@ -12,7 +12,9 @@ SceneObject::SceneObject(World& world, std::string name) : _world(world), _trans
 SceneObject::~SceneObject() = default;
 
 void SceneObject::SetLayer(int layer) {
-  if (layer < 0 || layer > 31) throw std::out_of_range("SceneObject::SetLayer: layer " + std::to_string(layer) + " of '" + _name + "' is outside 0-31");
+  if (layer < 0 || layer > 31)
+    throw std::out_of_range("SceneObject::SetLayer: layer " + std::to_string(layer) + " of '" + _name +
+                            "' is outside 0-31");
   _layer = layer;
 }
 
@@ -54,8 +56,10 @@ void SceneObject::PropagateActivation(bool wasActive) {
     for (auto& c : o->_components) components.push_back(c.get());
     for (Component* c : components) {
       if (c->_destroyed || !o->IsAlive()) continue;
-      if (nowActive) _world.ActivateComponent(*c);
-      else _world.DeactivateComponent(*c);
+      if (nowActive)
+        _world.ActivateComponent(*c);
+      else
+        _world.DeactivateComponent(*c);
     }
   }
 }
@@ -93,6 +97,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   Component& c = *component;
   c._object = this;
   _components.push_back(std::move(component));
+  _layoutSlot = {};
   _world.RegisterComponent(c);
   if (_world._buildDepth == 0 && ActiveInHierarchy()) _world.ActivateComponent(c);
 }

@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
@@ -61,10 +63,26 @@ class SceneObject : public Object {
 
   template <class T>
   T* GetComponent() const {
-    for (auto& c : _components)
-      if (!c->_destroyed)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    return nullptr;
+    if constexpr (std::is_final_v<T>) {
+      // Nothing derives from a final type, so an exact type check finds what the cast would,
+      // without a failed dynamic_cast for each other component (animations look up their
+      // panels and images this way every frame). Comparing type_info addresses is enough inside
+      // one binary; the full comparison (a strcmp per component) is only the fallback.
+      for (auto& c : _components) {
+        const Component& held = *c;
+        if (!held._destroyed && &typeid(held) == &typeid(T)) return static_cast<T*>(c.get());
+      }
+      for (auto& c : _components) {
+        const Component& held = *c;
+        if (!held._destroyed && typeid(held) == typeid(T)) return static_cast<T*>(c.get());
+      }
+      return nullptr;
+    } else {
+      for (auto& c : _components)
+        if (!c->_destroyed)
+          if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      return nullptr;
+    }
   }
   template <class T>
   std::vector<T*> GetComponents() const {
@@ -110,6 +128,14 @@ class SceneObject : public Object {
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
+  // Where the UI keeps the object's layout rectangle once it has looked for it: its passes ask
+  // for every element's several times a frame. Forgotten whenever a component comes or goes.
+  struct LayoutSlot {
+    Component* rect = nullptr;
+    bool known = false;
+  };
+  LayoutSlot& Layout() const { return _layoutSlot; }
+
   // Visits this object and its descendants depth first; the visitor returns false to stop.
   // Returns false when stopped. Inactive objects (and their subtrees) are skipped unless
   // includeInactive.
@@ -149,6 +175,7 @@ class SceneObject : public Object {
   uint64_t _sequence = 0;
   uint64_t _destroyedFrame = 0;
   std::vector<std::unique_ptr<Component>> _components;
+  mutable LayoutSlot _layoutSlot;
 };
 
 }  // namespace engine

@@ -152,8 +152,10 @@ void World::DestroyImmediate(SceneObject& object) {
   }
   ++SceneObject::s_activationChanges;  // dead objects are not active in the hierarchy
   Transform& transform = object.GetTransform();
-  if (transform.Parent()) transform.DetachFromParent();
-  else RemoveRoot(object);
+  if (transform.Parent())
+    transform.DetachFromParent();
+  else
+    RemoveRoot(object);
   _componentsDirty = true;
 }
 
@@ -166,6 +168,7 @@ void World::DestroyImmediate(Component& component) {
   if (it != list.end()) {
     _graveyardComponents.emplace_back(_frame, std::move(*it));
     list.erase(it);
+    component._object->_layoutSlot = {};
   }
 }
 
@@ -292,6 +295,7 @@ void World::RefreshUpdateLists() {
   }
   _listedComponents = _components.size();
   _updateListsStale = false;
+  ++_updateListsRevision;
 }
 
 void World::RunUpdates(bool late) {
@@ -299,13 +303,42 @@ void World::RunUpdates(bool late) {
   // frame anyway; destroyed ones stay in memory until the end of the frame and fail the test.
   RefreshUpdateLists();
   const std::vector<Component*>& list = late ? _lateUpdateList : _updateList;
-  size_t count = list.size();
-  for (size_t i = 0; i < count; ++i) {
-    Component* c = list[i];
-    if ((late ? c->_noLateUpdate : c->_noUpdate) || !c->_started || !c->IsActiveAndEnabled()) continue;
-    if (late) Guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
-    else Guarded(*c, "Update", [&] { c->Update(); });
+  const size_t count = list.size();
+  auto run = [&](Component* c) {
+    if (late)
+      Guarded(*c, "LateUpdate", [&] { c->LateUpdate(); });
+    else
+      Guarded(*c, "Update", [&] { c->Update(); });
     if (late ? c->_noLateUpdate : c->_noUpdate) _updateListsStale = true;
+  };
+  auto idle = [late](const Component* c) { return (late ? c->_noLateUpdate : c->_noUpdate) || !c->_started; };
+
+  ActiveUpdates& active = late ? _activeLateUpdates : _activeUpdates;
+  const uint64_t activations = SceneObject::ActivationChangeCount();
+  if (active.activations != activations || active.lists != _updateListsRevision) {
+    active.at.clear();
+    for (size_t i = 0; i < count; ++i)
+      if (list[i]->IsActiveAndEnabled()) active.at.push_back(i);
+    active.activations = activations;
+    active.lists = _updateListsRevision;
+  }
+  // While no activation changes, each listed component is as active as when the places were
+  // taken; once one does (an update switched something on or off), the rest of the pass asks
+  // every component after the last one run, as a pass over the whole list would.
+  size_t next = 0;
+  for (size_t k = 0; k < active.at.size(); ++k) {
+    if (SceneObject::ActivationChangeCount() != activations) break;
+    const size_t i = active.at[k];
+    next = i + 1;
+    Component* c = list[i];
+    if (idle(c) || !c->_enabled || c->_destroyed) continue;
+    run(c);
+  }
+  if (SceneObject::ActivationChangeCount() == activations) return;
+  for (size_t i = next; i < count; ++i) {
+    Component* c = list[i];
+    if (idle(c) || !c->IsActiveAndEnabled()) continue;
+    run(c);
   }
 }
 
@@ -340,8 +373,10 @@ void World::ProcessEndOfFrame() {
     for (auto& ref : batch) {
       Object* target = ref.Get();
       if (!target) continue;
-      if (auto* object = dynamic_cast<SceneObject*>(target)) DestroyImmediate(*object);
-      else if (auto* component = dynamic_cast<Component*>(target)) DestroyImmediate(*component);
+      if (auto* object = dynamic_cast<SceneObject*>(target))
+        DestroyImmediate(*object);
+      else if (auto* component = dynamic_cast<Component*>(target))
+        DestroyImmediate(*component);
     }
   }
   if (_pendingScene) {
@@ -358,7 +393,8 @@ void World::FlushGraveyard(bool everything) {
     std::erase_if(_dormantStart, [](Component* c) { return c->_destroyed; });
     _updateListsStale = true;
     auto dead = std::stable_partition(_objects.begin(), _objects.end(), [](auto& o) { return o->IsAlive(); });
-    for (auto it = dead; it != _objects.end(); ++it) _graveyardObjects.emplace_back((*it)->_destroyedFrame, std::move(*it));
+    for (auto it = dead; it != _objects.end(); ++it)
+      _graveyardObjects.emplace_back((*it)->_destroyedFrame, std::move(*it));
     _objects.erase(dead, _objects.end());
     _componentsDirty = false;
   }
@@ -387,13 +423,19 @@ void World::AdmitPendingSystems() {
 // ---------------------------------------------------------------------------------------------
 // Scenes
 
-void World::RegisterScene(std::string name, SceneBuilder builder) { Registry().builders[std::move(name)] = std::move(builder); }
+void World::RegisterScene(std::string name, SceneBuilder builder) {
+  Registry().builders[std::move(name)] = std::move(builder);
+}
 
 bool World::IsSceneRegistered(const std::string& name) { return Registry().builders.count(name) > 0; }
 
-void World::AddBeforeFirstSceneLoad(std::function<void()> initializer) { Registry().beforeFirst.push_back(std::move(initializer)); }
+void World::AddBeforeFirstSceneLoad(std::function<void()> initializer) {
+  Registry().beforeFirst.push_back(std::move(initializer));
+}
 
-void World::AddAfterFirstSceneLoad(std::function<void()> initializer) { Registry().afterFirst.push_back(std::move(initializer)); }
+void World::AddAfterFirstSceneLoad(std::function<void()> initializer) {
+  Registry().afterFirst.push_back(std::move(initializer));
+}
 
 void World::LoadScene(const std::string& name) {
   if (!IsSceneRegistered(name)) throw std::invalid_argument("LoadScene: no scene named '" + name + "' is registered");

@@ -180,6 +180,17 @@ class World {
   std::vector<Component*> _lateUpdateList;
   size_t _listedComponents = 0;
   bool _updateListsStale = true;
+  uint64_t _updateListsRevision = 0;  // grows whenever the lists above change
+  // Where in each list the components stand that were active and enabled when it was taken:
+  // most listed components sit on inactive objects (resting screens, pooled effects), and a
+  // frame without activation changes need not look at them. Valid while the activation count
+  // and the lists are as they were.
+  struct ActiveUpdates {
+    std::vector<size_t> at;
+    uint64_t activations = ~uint64_t{0};
+    uint64_t lists = ~uint64_t{0};
+  };
+  ActiveUpdates _activeUpdates, _activeLateUpdates;
   std::vector<std::pair<uint64_t, std::unique_ptr<SceneObject>>> _graveyardObjects;
   std::vector<std::pair<uint64_t, std::unique_ptr<Component>>> _graveyardComponents;
   int _buildDepth = 0;  // >0 while a template or scene is being built: Awake waits

@@ -115,7 +115,8 @@ void ParticleSystem::Clear(bool withChildren) {
     _particles.clear();
     return;
   }
-  for (ParticleSystem* system : GetSceneObject().GetComponentsInChildren<ParticleSystem>(true)) system->_particles.clear();
+  for (ParticleSystem* system : GetSceneObject().GetComponentsInChildren<ParticleSystem>(true))
+    system->_particles.clear();
 }
 
 void ParticleSystem::Emit(int count) { Spawn(count); }
@@ -143,10 +144,16 @@ bool ParticleSystem::TakeStopNotification() {
 
 void ParticleSystem::Simulate(double seconds) {
   seconds = std::max(0.0, seconds);
+  // Most systems of a scene rest between plays; they cost a frame nothing.
+  if (_particles.empty() && !_emitting) {
+    _playing = false;
+    return;
+  }
   const float dt = static_cast<float>(seconds);
   Vec3 gravity(0, -kGravity * settings.gravityModifier, 0);
   // Local particles live in the emitter's frame, so world gravity is turned into it.
-  if (settings.simulationSpace == ParticleSimulationSpace::Local) gravity = glm::inverse(GetTransform().Rotation()) * gravity;
+  if (settings.simulationSpace == ParticleSimulationSpace::Local)
+    gravity = glm::inverse(GetTransform().Rotation()) * gravity;
 
   for (size_t i = 0; i < _particles.size();) {
     Particle& p = _particles[i];

@@ -17,7 +17,7 @@ namespace engine {
 enum class ImageType { Simple, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial360 };
 
-class Image : public Graphic {
+class Image final : public Graphic {
  public:
   // Editor-set fields.
   std::string sprite;  // the renderer's name for the picture; empty draws a plain rectangle

@@ -8,6 +8,13 @@
 namespace engine {
 
 LayoutRect* LayoutRect::Of(const SceneObject& object) {
+  SceneObject::LayoutSlot& slot = object.Layout();
+  if (slot.known && (!slot.rect || slot.rect->IsAlive())) return static_cast<LayoutRect*>(slot.rect);
+  slot = {Find(object), true};
+  return static_cast<LayoutRect*>(slot.rect);
+}
+
+LayoutRect* LayoutRect::Find(const SceneObject& object) {
   // LayoutRect is final, so an exact type check finds it without a dynamic_cast per component.
   // Comparing the type_info addresses is enough inside one binary; the name comparison behind
   // type_info's == (a strcmp per component) is only the fallback for copies in shared libraries.
@@ -41,8 +48,10 @@ LayoutRect* LayoutRect::ParentRect() const {
 Canvas* LayoutRect::RootCanvas() const {
   Canvas* found = nullptr;
   for (const SceneObject* o = &GetSceneObject(); o; o = o->Parent())
-    if (LayoutRect* r = Of(*o); r && r->_canvas) found = r->_canvas.Get();
-    else if (Canvas* c = o->GetComponent<Canvas>()) found = c;  // a canvas not yet awake
+    if (LayoutRect* r = Of(*o); r && r->_canvas)
+      found = r->_canvas.Get();
+    else if (Canvas* c = o->GetComponent<Canvas>())
+      found = c;  // a canvas not yet awake
   return found;
 }
 

@@ -59,7 +59,10 @@ class LayoutRect final : public Component {
 
   // The rect in the element's own space, relative to its pivot, in canvas units.
   engine::Rect Rect() const;
-  Vec2 Size() const { return Rect().Max() - Rect().Min(); }
+  Vec2 Size() const {
+    const engine::Rect rect = Rect();
+    return rect.Max() - rect.Min();
+  }
   // Bottom-left, top-left, top-right, bottom-right in screen pixels.
   std::array<Vec3, 4> GetWorldCorners();
   // From the element's local space to screen pixels.
@@ -94,6 +97,8 @@ class LayoutRect final : public Component {
   void Awake() override;
 
  private:
+  // The search behind Of, over the object's components.
+  static LayoutRect* Find(const SceneObject& object);
   friend class Canvas;
   friend class Graphic;
   friend class PanelGroup;

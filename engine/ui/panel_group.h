@@ -17,7 +17,7 @@ namespace engine {
 
 class LayoutRect;
 
-class PanelGroup : public Component {
+class PanelGroup final : public Component {
  public:
   // Editor-set fields.
   float alpha = 1.0f;

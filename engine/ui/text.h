@@ -18,7 +18,7 @@ namespace engine {
 
 enum class TextOverflow { Overflow, Wrap };
 
-class Text : public Graphic {
+class Text final : public Graphic {
  public:
   // Editor-set field (does not change the measured size).
   TextAnchor alignment = TextAnchor::MiddleCenter;

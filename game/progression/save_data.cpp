@@ -87,6 +87,18 @@ engine::KeyRules SaveData::FileRules() {
   };
 }
 
+int SaveData::Level() {
+  static int level = 1;
+  static uint64_t revision = ~0ull, folder = ~0ull;
+  const uint64_t nowRevision = engine::SaveStore::Revision(), nowFolder = engine::DataFolderGeneration();
+  if (revision != nowRevision || folder != nowFolder) {
+    level = GetData<int>(LevelKey, 1);
+    revision = nowRevision;
+    folder = nowFolder;
+  }
+  return level;
+}
+
 std::map<int, int> SaveData::Inventory() {
   if (!engine::SaveStore::KeyExists(InventoryKey, GetSaveSettings())) SetInventory({});
   return GetData<std::map<int, int>>(InventoryKey, {});

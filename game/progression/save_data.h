@@ -40,7 +40,9 @@ class SaveData {
   // level's number and the next count (+ 1) still fit.
   static constexpr int MaxLevel = std::numeric_limits<int>::max() - 1;
 
-  static int Level() { return GetData<int>(LevelKey, 1); }
+  // Read every frame by the power-up buttons: decoded again only once the save store or the data
+  // folder changed.
+  static int Level();
   static void SetLevel(int value) { SetData<int>(LevelKey, std::clamp(value, 1, MaxLevel)); }
   static int CompletedLevel() { return GetData<int>(CompletedLevelKey, 0); }
   static void SetCompletedLevel(int value) { SetData<int>(CompletedLevelKey, std::clamp(value, 1, MaxLevel)); }

@@ -28,17 +28,23 @@ void CarRenderer::LateUpdate() {
   engine::WorldText* label = _numberLabel.Get();
   if (!label) return;
   engine::Transform& t = label->GetTransform();
+  const engine::Transform* holder = t.Parent();
+  const engine::Quat holderRotation = holder ? holder->Rotation() : engine::IdentityRotation();
+  if (_labelPose && _labelPose->holder == holder && _labelPose->holderRotation == holderRotation &&
+      _labelPose->local == t.LocalRotation())
+    return;
   t.SetEulerAngles(LabelEulerAngles);
   // On a ramp the car leans, and a label kept level would cut into the leaning plate, the far
   // half of "C1" sunk under it. Tipped by the lean alone (never turned about the vertical) it
   // lies on the plate and still reads the same way from above. Past kMostLeanFollowed, on the
   // sides and top of a loop, it stays level.
-  const engine::Transform* holder = t.Parent();
-  if (!holder) return;
-  const engine::Vec3 up = holder->Rotation() * engine::kUp;
-  const float lean = glm::dot(up, engine::kUp);
-  if (lean < 0.9999f && lean >= std::cos(glm::radians(kMostLeanFollowed)))
-    t.SetRotation(glm::rotation(engine::kUp, glm::normalize(up)) * t.Rotation());
+  if (holder) {
+    const engine::Vec3 up = holderRotation * engine::kUp;
+    const float lean = glm::dot(up, engine::kUp);
+    if (lean < 0.9999f && lean >= std::cos(glm::radians(kMostLeanFollowed)))
+      t.SetRotation(glm::rotation(engine::kUp, glm::normalize(up)) * t.Rotation());
+  }
+  _labelPose = LabelPose{holder, holderRotation, t.LocalRotation()};
 }
 
 void CarRenderer::SetOutlineOn(bool on) {

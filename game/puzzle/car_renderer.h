@@ -12,6 +12,8 @@
 #include "game/puzzle/car_materials.h"
 #include "game/puzzle/car_outline.h"
 
+#include <optional>
+
 #include <memory>
 
 namespace Velmora::Main {
@@ -56,6 +58,14 @@ class CarRenderer : public BaseCarComponent {
   engine::Vec4 _pendingColor{1};
   engine::Ref<engine::SceneObject> _homeMarker;
   engine::TweenHandle _tween;  // authored with the others; nothing plays it
+  // What the label was last laid from: while the car holds still and nothing else turned the
+  // label, the same inputs give the same rotation, so the frame skips it.
+  struct LabelPose {
+    const engine::Transform* holder = nullptr;
+    engine::Quat holderRotation{1, 0, 0, 0};
+    engine::Quat local{1, 0, 0, 0};
+  };
+  std::optional<LabelPose> _labelPose;
 };
 
 }  // namespace Velmora::Main

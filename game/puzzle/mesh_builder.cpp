@@ -174,16 +174,24 @@ void MeshBuilder::SoftRing(Vec3 center, Vec2 inner, Vec2 outer, int segments, Ve
 }
 
 void MeshBuilder::Append(const engine::MeshData& piece, Vec3 offset, Vec3 scale) {
-  const auto first = static_cast<uint32_t>(_mesh.vertices.size());
-  // A face's normal under a stretch turns by the inverse of the stretch; an even scale keeps it.
-  const bool even = scale.x == scale.y && scale.y == scale.z;
-  for (engine::MeshVertex v : piece.vertices) {
+  // A lot's surroundings append tens of thousands of vertices: copied in one block and then
+  // moved in place, in loops simple enough for the compiler to vectorise.
+  const size_t first = _mesh.vertices.size();
+  _mesh.vertices.insert(_mesh.vertices.end(), piece.vertices.begin(), piece.vertices.end());
+  engine::MeshVertex* added = _mesh.vertices.data() + first;
+  const size_t count = piece.vertices.size();
+  for (size_t i = 0; i < count; ++i) {
+    engine::MeshVertex& v = added[i];
     v.position = v.position * scale + offset;
     v.uv = {v.position.x, v.position.z};
-    if (!even) v.normal = glm::normalize(v.normal / scale);
-    _mesh.vertices.push_back(v);
   }
-  for (uint32_t index : piece.indices) _mesh.indices.push_back(first + index);
+  // A face's normal under a stretch turns by the inverse of the stretch; an even scale keeps it.
+  if (!(scale.x == scale.y && scale.y == scale.z))
+    for (size_t i = 0; i < count; ++i) added[i].normal = glm::normalize(added[i].normal / scale);
+  const size_t at = _mesh.indices.size();
+  _mesh.indices.insert(_mesh.indices.end(), piece.indices.begin(), piece.indices.end());
+  const auto base = static_cast<uint32_t>(first);
+  for (size_t i = at; i < _mesh.indices.size(); ++i) _mesh.indices[i] += base;
 }
 
 void MeshBuilder::Reserve(size_t vertices, size_t triangles) {

@@ -26,7 +26,19 @@ class Stage : public engine::Component {
   // The turn order of the cars sent to spaces.
   MoveQueue& Moves() { return _moves; }
 
+  // The awake stages of every world, in the order they woke: the lot camera asks for the stage
+  // every frame, which must not cost a search of the whole scene.
+  static const std::vector<Stage*>& All() { return Registered(); }
+
+ protected:
+  void Awake() override { Registered().push_back(this); }
+  void OnDestroy() override { std::erase(Registered(), this); }
+
  private:
+  static std::vector<Stage*>& Registered() {
+    static std::vector<Stage*> stages;
+    return stages;
+  }
   void CheckCompletion();
 
   engine::Ref<Tutorial> _tutorial;

@@ -4,6 +4,7 @@
 #include "engine/fx/mesh_renderer.h"
 #include "engine/fx/particle_system.h"
 #include "engine/nav/nav_graph.h"
+#include "engine/nav/tile_cache.h"
 #include "engine/physics/box_collider.h"
 #include "engine/ui/world_text.h"
 #include "game/kit/scene_object_extensions.h"
@@ -32,6 +33,9 @@
 
 namespace Velmora::Main {
 namespace {
+
+// A stage's navigation tiles kept for reuse: a whole lot's set is a few hundred kilobytes.
+constexpr size_t kTileCacheBytes = size_t{2} << 20;
 
 using engine::SceneObject;
 using engine::Vec3;
@@ -318,7 +322,10 @@ std::shared_ptr<const engine::ObjectTemplate> MakeStageTemplate(StageDescription
   // for a moment: while one stands the other takes its surroundings mesh, the largest piece of a
   // stage to build, to keep and to upload.
   auto surroundings = std::make_shared<std::weak_ptr<engine::MeshData>>();
-  recipe->build = [shared, surroundings](World& world) -> SceneObject& {
+  // The same holds for the navigation tiles, and within one stage a car lifted off the graph for
+  // a search and put back finds the tiles it stood in built already.
+  auto tiles = std::make_shared<std::weak_ptr<engine::TileCache>>();
+  recipe->build = [shared, surroundings, tiles](World& world) -> SceneObject& {
     const StageDescription& d = *shared;
     RegisterGameLayers();
     auto& root = world.CreateObject("Stage " + d.name);
@@ -331,6 +338,11 @@ std::shared_ptr<const engine::ObjectTemplate> MakeStageTemplate(StageDescription
     graph.cellSize = d.cellSize;
     graph.agentHeight = 1.5f;
     graph.obstacleMask = NavigationObstacleMask();
+    // Every search and stuck check rescans first, so a scan on the stage's first frame would
+    // only be redone where the cars have rolled in by the first tap.
+    graph.scanOnStart = false;
+    graph.tileCache = tiles->lock();
+    if (!graph.tileCache) *tiles = graph.tileCache = std::make_shared<engine::TileCache>(kTileCacheBytes);
 
     // Grass far past any window's edges, the lot and its surroundings on it.
     const LotLook& look = LotLook::Shared();

@@ -105,25 +105,25 @@ bool LotFraming::Frame(engine::Camera& camera, const std::vector<Vec3>& points, 
 }
 
 Main::Stage* LotFraming::FindStage() {
-  // A search over the whole scene every frame would cost more than the rest of a level's frame.
-  // Its answer can only change once something was created, activated, deactivated, re-parented
-  // or destroyed, or when the stage found dies.
+  // A search over the whole scene every frame would cost more than the rest of a level's frame:
+  // the awake stages are few, and one is almost always the only one standing. Only with two
+  // (the home's lot and the level's, for a moment) does the search decide, as it would alone.
   engine::World& world = GetWorld();
-  uint64_t creation = world.CreationCount(), activation = engine::SceneObject::ActivationChangeCount();
-  if (s_searchEveryFrame || !_searched || creation != _searchedAtCreation || activation != _searchedAtActivation ||
-      (_foundAny && !_found)) {
-    Main::Stage* stage = world.FindObjectOfType<Main::Stage>();
-    _found = engine::Ref<Main::Stage>(stage);
-    _foundAny = stage != nullptr;
-    _searched = true;
-    _searchedAtCreation = creation;
-    _searchedAtActivation = activation;
+  if (s_searchEveryFrame) return world.FindObjectOfType<Main::Stage>();
+  Main::Stage* standing = nullptr;
+  for (Main::Stage* stage : Main::Stage::All()) {
+    if (&stage->GetWorld() != &world || !stage->IsAlive() || !stage->GetSceneObject().IsAlive() ||
+        !stage->GetSceneObject().ActiveInHierarchy())
+      continue;
+    if (standing) return world.FindObjectOfType<Main::Stage>();
+    standing = stage;
   }
-  return _found.Get();
+  return standing;
 }
 
 void LotFraming::LateUpdate() {
-  auto* camera = GetSceneObject().GetComponent<engine::Camera>();
+  if (!_camera) _camera = engine::Ref<engine::Camera>(GetSceneObject().GetComponent<engine::Camera>());
+  engine::Camera* camera = _camera.Get();
   if (!camera) return;
   Main::Stage* stage = FindStage();
   engine::Rect safe = engine::Screen::SafeArea();

@@ -44,11 +44,7 @@ class LotFraming : public engine::Component {
   Main::Stage* FindStage();
 
   static inline bool s_searchEveryFrame = false;
-  // The last search's answer, and what the world looked like then.
-  engine::Ref<Main::Stage> _found;
-  bool _foundAny = false;
-  bool _searched = false;
-  uint64_t _searchedAtCreation = 0, _searchedAtActivation = 0;
+  engine::Ref<engine::Camera> _camera;
   engine::Ref<Main::Stage> _framed;
   int _width = 0, _height = 0;
   engine::Rect _safeArea;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 
 namespace engine {
 namespace {
@@ -133,6 +134,29 @@ TEST_F(AudioTest, AClipIsReadOnceAndABadFileIsRefusedByName) {
     EXPECT_NE(std::string(error.what()).find("bad.wav"), std::string::npos) << error.what();
   }
   EXPECT_THROW(audio.Load(folder / "missing.wav"), WavError);
+  std::filesystem::remove_all(folder);
+}
+
+TEST_F(AudioTest, AnotherWorldSharesTheClipUntilTheFileIsWrittenAnew) {
+  const auto folder = std::filesystem::temp_directory_path() / ("velmora-audio-shared-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  auto write = [&](std::span<const float> samples) {
+    auto bytes = EncodeWav(samples, 22050);
+    std::ofstream(folder / "tap.wav", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  const float three[] = {0.0f, 0.5f, -0.5f}, four[] = {0.0f, 0.25f, -0.25f, 0.0f};
+  write(three);
+  AudioClipPtr first = audio.Load(folder / "tap.wav");
+  {
+    HeadlessRunner other;
+    EXPECT_EQ(Audio::Of(other.GetWorld()).Load(folder / "tap.wav"), first);
+  }
+  write(four);
+  HeadlessRunner later;
+  AudioClipPtr rewritten = Audio::Of(later.GetWorld()).Load(folder / "tap.wav");
+  EXPECT_NE(rewritten, first);
+  EXPECT_EQ(rewritten->samples.size(), 4u);
   std::filesystem::remove_all(folder);
 }
 

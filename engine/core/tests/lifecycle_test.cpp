@@ -132,6 +132,44 @@ TEST_F(LifecycleTest, ActiveInTheHierarchyFollowsEveryChangeAndLateStartsFollow)
   EXPECT_FALSE(child.ActiveInHierarchy());
 }
 
+// The update pass remembers who was active between frames; a switch made by an update must
+// still count for the rest of the same pass, and quiet frames after it must keep to the new state.
+TEST_F(LifecycleTest, SwitchesMadeByAnUpdateCountForTheRestOfThatPass) {
+  auto& switcher = world.CreateObject("s").AddComponent<Recorder>("s");
+  auto& sleeper = world.CreateObject("z").AddComponent<Recorder>("z");
+  auto& dropped = world.CreateObject("d").AddComponent<Recorder>("d");
+  auto& muted = world.CreateObject("m").AddComponent<Recorder>("m");
+  runner.RunFrames(2);  // all started
+  sleeper.GetSceneObject().SetActive(false);
+  runner.RunFrames(2);  // quiet frames without the sleeper
+  journal.clear();
+  int frame = 0, first = 0;
+  switcher.onUpdate = [&] {
+    ++frame;
+    if (frame == 1) {
+      first = static_cast<int>(world.FrameCount());
+      sleeper.GetSceneObject().SetActive(true);
+      dropped.GetSceneObject().SetActive(false);
+    } else if (frame == 2) {
+      muted.SetEnabled(false);
+    } else if (frame == 4) {
+      muted.SetEnabled(true);
+    }
+  };
+  runner.RunFrames(5);
+  auto updates = [&](int f) {
+    std::vector<std::string> seen;
+    for (const std::string& entry : journal)
+      if (entry.ends_with(".Update@" + std::to_string(f))) seen.push_back(entry.substr(0, entry.find('.')));
+    return seen;
+  };
+  EXPECT_THAT(updates(first), ElementsAre("s", "z", "m"));
+  EXPECT_THAT(updates(first + 1), ElementsAre("s", "z"));
+  EXPECT_THAT(updates(first + 2), ElementsAre("s", "z"));
+  EXPECT_THAT(updates(first + 3), ElementsAre("s", "z", "m"));
+  EXPECT_THAT(updates(first + 4), ElementsAre("s", "z", "m"));
+}
+
 TEST_F(LifecycleTest, DestroyWaitsForEndOfFrameWhileDestroyImmediateActsAtOnce) {
   auto& a = world.CreateObject("a");
   auto& b = world.CreateObject("b");

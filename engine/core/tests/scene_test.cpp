@@ -18,6 +18,15 @@ namespace {
 struct Marker : Component {
   int id = 0;
 };
+struct DerivedMarker : Marker {};
+// Final types are found by their exact type rather than a cast: the answers must not differ.
+struct SealedMarker final : Component {
+  int id = 0;
+  std::function<void()> onDestroy;
+  void OnDestroy() override {
+    if (onDestroy) onDestroy();
+  }
+};
 
 class SceneTest : public ::testing::Test {
  protected:
@@ -103,6 +112,28 @@ TEST_F(SceneTest, KeptSearchFollowsEveryChangeThatAltersTheAnswer) {
   // Moving things changes nothing the search answers.
   root.GetTransform().SetPosition({5, 0, 0});
   EXPECT_EQ(ids(kept.Find(world)), ids(world.FindObjectsOfType<Marker>()));
+}
+
+TEST_F(SceneTest, GetComponentGivesTheFirstLiveOneOfTheTypeOrItsDerived) {
+  auto& object = world.CreateObject("o");
+  EXPECT_EQ(object.GetComponent<SealedMarker>(), nullptr);
+  object.AddComponent<DerivedMarker>().id = 1;
+  auto& first = object.AddComponent<SealedMarker>();
+  auto& second = object.AddComponent<SealedMarker>();
+  first.id = 2;
+  second.id = 3;
+  EXPECT_EQ(object.GetComponent<Marker>()->id, 1) << "a derived component counts as its base";
+  EXPECT_EQ(object.GetComponent<SealedMarker>(), &first);
+  // While the object is torn down, the components already gone are skipped.
+  std::vector<int> seen;
+  auto look = [&] {
+    SealedMarker* found = object.GetComponent<SealedMarker>();
+    seen.push_back(found ? found->id : 0);
+  };
+  first.onDestroy = look;
+  second.onDestroy = look;
+  world.DestroyImmediate(object);
+  EXPECT_EQ(seen, (std::vector<int>{3, 0}));
 }
 
 TEST_F(SceneTest, ReparentingKeepsWorldPlacementAndRefusesCycles) {

@@ -24,17 +24,52 @@ struct LayoutCase {
 };
 
 const LayoutCase kCases[] = {
-    {"centred box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {200, 100}, {0, 0},
-     [](float w, float h, float s) { return Corners{{w / 2 - 100 * s, h / 2 - 50 * s}, {w / 2 + 100 * s, h / 2 + 50 * s}}; }},
-    {"top-left corner with offset", {0, 1}, {0, 1}, {0, 1}, {300, 120}, {20, -40},
-     [](float, float h, float s) { return Corners{{20 * s, h - 160 * s}, {320 * s, h - 40 * s}}; }},
-    {"stretched with margins", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-100, -200}, {0, 0},
-     [](float w, float h, float s) { return Corners{{50 * s, 100 * s}, {w - 50 * s, h - 100 * s}}; }},
-    {"bottom bar stretched across", {0, 0}, {1, 0}, {0.5f, 0}, {0, 150}, {0, 30},
-     [](float w, float, float s) { return Corners{{0, 30 * s}, {w, 180 * s}}; }},
-    {"right half, pivot off-centre", {0.5f, 0}, {1, 1}, {1, 0}, {-10, 0}, {0, 0},
+    {"centred box",
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {0.5f, 0.5f},
+     {200, 100},
+     {0, 0},
+     [](float w, float h, float s) {
+       return Corners{{w / 2 - 100 * s, h / 2 - 50 * s}, {w / 2 + 100 * s, h / 2 + 50 * s}};
+     }},
+    {"top-left corner with offset",
+     {0, 1},
+     {0, 1},
+     {0, 1},
+     {300, 120},
+     {20, -40},
+     [](float, float h, float s) {
+       return Corners{{20 * s, h - 160 * s}, {320 * s, h - 40 * s}};
+     }},
+    {"stretched with margins",
+     {0, 0},
+     {1, 1},
+     {0.5f, 0.5f},
+     {-100, -200},
+     {0, 0},
+     [](float w, float h, float s) {
+       return Corners{{50 * s, 100 * s}, {w - 50 * s, h - 100 * s}};
+     }},
+    {"bottom bar stretched across",
+     {0, 0},
+     {1, 0},
+     {0.5f, 0},
+     {0, 150},
+     {0, 30},
+     [](float w, float, float s) {
+       return Corners{{0, 30 * s}, {w, 180 * s}};
+     }},
+    {"right half, pivot off-centre",
+     {0.5f, 0},
+     {1, 1},
+     {1, 0},
+     {-10, 0},
+     {0, 0},
      // The size shrinks towards the pivot: the right edge stays on the anchor.
-     [](float w, float h, float s) { return Corners{{w / 2 + 10 * s, 0}, {w, h}}; }},
+     [](float w, float h, float s) {
+       return Corners{{w / 2 + 10 * s, 0}, {w, h}};
+     }},
 };
 
 struct ScreenCase {
@@ -68,7 +103,8 @@ TEST_F(LayoutTest, RectsLandOnTheScreenAtEachScreenSize) {
       rect.SetPivot(c.pivot);
       rect.SetSizeDelta(c.sizeDelta);
       rect.SetAnchoredPosition(c.anchoredPosition);
-      std::string what = std::string(c.name) + " on " + std::to_string(screen.width) + "x" + std::to_string(screen.height);
+      std::string what =
+          std::string(c.name) + " on " + std::to_string(screen.width) + "x" + std::to_string(screen.height);
       Corners e = c.expected(static_cast<float>(screen.width), static_cast<float>(screen.height), screen.scale);
       ExpectCorners(rect.GetWorldCorners(), e, what);
       // The Transform sits on the pivot, in screen pixels.
@@ -232,6 +268,23 @@ TEST_F(LayoutTest, DrawItemsComeInDrawOrderWithGroupAlphaMultiplied) {
   EXPECT_EQ(items.size(), 3u);
 }
 
+TEST_F(LayoutTest, AnObjectsRectIsFoundOnceAddedAndForgottenOnceDestroyed) {
+  auto& object = world.CreateObject("Plain");
+  EXPECT_EQ(LayoutRect::Of(object), nullptr);
+  auto& first = object.AddComponent<LayoutRect>();
+  EXPECT_EQ(LayoutRect::Of(object), &first) << "added after a look that found none";
+  world.Destroy(first);
+  EXPECT_EQ(LayoutRect::Of(object), &first) << "destroyed only at the end of the frame";
+  runner.RunFrames(1);
+  EXPECT_EQ(LayoutRect::Of(object), nullptr);
+  auto& second = object.AddComponent<LayoutRect>();
+  EXPECT_EQ(LayoutRect::Of(object), &second);
+  world.DestroyImmediate(second);
+  // Its memory goes a frame later: the answer must not lead there.
+  runner.RunFrames(3);
+  EXPECT_EQ(LayoutRect::Of(object), nullptr);
+}
+
 TEST_F(LayoutTest, AnimationPropertiesDriveTheirComponentsOnly) {
   Canvas& canvas = MakeCanvas();
   auto& image = Make<Image>(Root(canvas), "image", {0, 0}, {100, 100});
@@ -260,7 +313,7 @@ TEST_F(LayoutTest, AnimationPropertiesDriveTheirComponentsOnly) {
     names.emplace_back(name);
   });
   EXPECT_THAT(names, ::testing::IsSupersetOf({"LayoutRect.anchoredPosition", "LayoutRect.sizeDelta", "Image.color",
-                                               "Image.color.a", "Image.fillAmount", "Text.color", "PanelGroup.alpha"}));
+                                              "Image.color.a", "Image.fillAmount", "Text.color", "PanelGroup.alpha"}));
 }
 
 }  // namespace

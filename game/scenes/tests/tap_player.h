@@ -55,10 +55,11 @@ class TapPlayer {
     return false;
   }
 
+  // Kept between calls: the play-through asks for it every frame it waits.
   Game& Controller() {
-    Game* game = World().FindObjectOfType<Game>();
-    if (!game) throw std::logic_error("the scene has no game controller");
-    return *game;
+    if (!_game) _game = engine::Ref<Game>(World().FindObjectOfType<Game>());
+    if (!_game) throw std::logic_error("the scene has no game controller");
+    return *_game.Get();
   }
   // Of the stage being played.
   CarCore& Car(const std::string& number) {
@@ -93,6 +94,7 @@ class TapPlayer {
 
  private:
   engine::HeadlessRunner& _runner;
+  engine::Ref<Game> _game;
 };
 
 }  // namespace Velmora::Main::testing
