@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 
 using namespace Velmora;
@@ -18,10 +20,10 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
-Json FirstLot(uint64_t seed) {
+Json FirstLot(uint64_t seed, const LayoutLimits& limits = {}) {
   SeededRandom random(seed);
   for (int attempt = 0; attempt < 60; ++attempt) {
-    Json lot = MakeLayout(random, seed);
+    Json lot = MakeLayout(random, seed, limits);
     if (!lot.empty()) return lot;
   }
   return {};
@@ -36,6 +38,42 @@ TEST(LotLayoutTest, ASeedAlwaysMakesTheSameLotAndSeedsMakeDifferentOnes) {
     lots.insert(lot["spaces"].dump() + lot["roads"].dump() + lot.value("parked", Json::array()).dump());
   }
   EXPECT_GE(lots.size(), 28u) << "thirty seeds gave hardly any different lots";
+}
+
+// Parked cars, and those of them standing in front of another bay of their column (a bay of the
+// same letter straight behind it, further from the roads).
+std::pair<int, int> ParkedAndInFront(const Json& lot) {
+  std::map<std::string, std::pair<double, double>> at;
+  for (const Json& s : lot["spaces"]) at[s["number"]] = {s["position"][0], s["position"][1]};
+  int parked = 0, inFront = 0;
+  for (const Json& p : lot.value("parked", Json::array())) {
+    std::string space = p["space"];
+    ++parked;
+    bool blocks = false;
+    for (const auto& [number, xz] : at)
+      blocks |= number[0] == space[0] && std::abs(xz.first - at[space].first) < 0.05 && xz.second > at[space].second;
+    inFront += blocks;
+  }
+  return {parked, inFront};
+}
+
+TEST(LotLayoutTest, TrappingLotsParkMoreCarsInFrontOfTheirColumnsBays) {
+  LayoutLimits trapping;
+  trapping.trapping = true;
+  int parked[2] = {0, 0}, inFront[2] = {0, 0};
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    Json plain = FirstLot(seed), trap = FirstLot(seed, trapping);
+    ASSERT_FALSE(trap.empty()) << "seed " << seed;
+    EXPECT_EQ(trap.dump(), FirstLot(seed, trapping).dump()) << "seed " << seed;
+    for (int style : {0, 1}) {
+      auto [p, f] = ParkedAndInFront(style ? trap : plain);
+      parked[style] += p, inFront[style] += f;
+    }
+  }
+  EXPECT_GT(parked[1], parked[0] * 5 / 4);
+  // Most of a trapping lot's parked cars stand in a front bay (a plain lot's about a third).
+  EXPECT_GE(inFront[1] * 10, parked[1] * 6) << inFront[1] << " of " << parked[1];
+  EXPECT_GT(inFront[1] * parked[0], inFront[0] * parked[1]);
 }
 
 class PuzzleSignatureTest : public ::testing::Test {
