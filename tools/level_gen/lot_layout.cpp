@@ -78,11 +78,14 @@ double WidthOf(Piece p) {
 }
 
 // A column of bays one behind the other between planter walls: the back bay is reached only
-// through the front ones.
-void AddDeepColumn(Lot& lot, double left, int depth, char letter) {
+// through the front ones. The first three-deep column put its back bay under the top wall, so the
+// lint refused every lot with one and the draw went on; plain lots keep drawing it (their seeds still
+// name the lots made with it), trapping lots get the column that fits (`fitted`).
+void AddDeepColumn(Lot& lot, double left, int depth, char letter, bool fitted) {
   double cx = left + 1.15;
   std::vector<double> zs = depth == 1   ? std::vector<double>{2.5}
                            : depth == 2 ? std::vector<double>{2.5, 0.3}
+                           : fitted     ? std::vector<double>{2.65, 0.6, -1.45}
                                         : std::vector<double>{2.8, 0.7, -1.4};
   double top = depth == 3 ? 3.8 : 3.7, bottom = zs.back() - 1.0;
   for (size_t i = 0; i < zs.size(); ++i) {
@@ -177,13 +180,13 @@ Json MakeLayout(SeededRandom& random, uint64_t seed, const LayoutLimits& limits)
   for (Piece p : pieces) {
     switch (p) {
       case Piece::Deep1:
-        AddDeepColumn(lot, left, 1, letter++);
+        AddDeepColumn(lot, left, 1, letter++, limits.trapping);
         break;
       case Piece::Deep2:
-        AddDeepColumn(lot, left, 2, letter++);
+        AddDeepColumn(lot, left, 2, letter++, limits.trapping);
         break;
       case Piece::Deep3:
-        AddDeepColumn(lot, left, 3, letter++);
+        AddDeepColumn(lot, left, 3, letter++, limits.trapping);
         break;
       case Piece::Row1:
         AddRow(lot, left, 1, letter++);

@@ -4,6 +4,8 @@
 #include "tools/level_gen/lot_layout.h"
 
 #include "game/puzzle/tests/level_solutions.h"
+#include "tools/level_check/stage_file_writer.h"
+#include "tools/level_check/stage_lint.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +59,20 @@ std::pair<int, int> ParkedAndInFront(const Json& lot) {
   return {parked, inFront};
 }
 
+// The lot the generator goes on with: the first of the seed's draws that lints clean.
+Json FirstCleanLot(uint64_t seed, const LayoutLimits& limits) {
+  std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / ("lot_" + std::to_string(::getpid()) + ".json");
+  SeededRandom random(seed);
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    Json lot = MakeLayout(random, seed, limits);
+    if (lot.empty()) continue;
+    std::ofstream(file, std::ios::trunc) << FormatStage(lot);
+    if (LintStage(Main::StageDescription::Load(file)).empty()) return lot;
+  }
+  return {};
+}
+
 TEST(LotLayoutTest, TrappingLotsParkMoreCarsInFrontOfTheirColumnsBays) {
   LayoutLimits trapping;
   trapping.trapping = true;
@@ -74,6 +90,17 @@ TEST(LotLayoutTest, TrappingLotsParkMoreCarsInFrontOfTheirColumnsBays) {
   // Most of a trapping lot's parked cars stand in a front bay (a plain lot's about a third).
   EXPECT_GE(inFront[1] * 10, parked[1] * 6) << inFront[1] << " of " << parked[1];
   EXPECT_GT(inFront[1] * parked[0], inFront[0] * parked[1]);
+}
+
+// Every lot with a three-deep column used to fail the lint (its back bay under the top wall), so
+// none was ever kept.
+TEST(LotLayoutTest, TrappingLotsWithAThreeDeepColumnLintClean) {
+  LayoutLimits trapping;
+  trapping.trapping = true;
+  int threeDeep = 0;
+  for (uint64_t seed = 1; seed <= 40; ++seed)
+    threeDeep += FirstCleanLot(seed, trapping).value("info", "").find("3 deep") != std::string::npos;
+  EXPECT_GE(threeDeep, 4);
 }
 
 class PuzzleSignatureTest : public ::testing::Test {
