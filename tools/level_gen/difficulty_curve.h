@@ -10,6 +10,8 @@
 namespace Velmora::Tools {
 
 constexpr int kTeachingLevels = 4;  // the tutorial's own levels, kept as they are
+// The first real puzzle (the first lesson with a detour): no level after the lessons is easier.
+constexpr int kFirstPuzzle = 5;
 
 inline bool IsPeak(int level) { return level % 10 == 0; }
 

@@ -14,12 +14,12 @@ using namespace Velmora::Tools;
 
 namespace {
 
-// Candidates of 1 to 5 detours and 4 to 6 cars, each scored a little above twice its detours, no
+// Candidates of 1 to 8 detours and 4 to 6 cars, each scored a little above twice its detours, no
 // two alike.
 std::vector<PoolLevel> Pool(int size) {
   std::vector<PoolLevel> pool;
   for (int i = 0; i < size; ++i) {
-    int detours = 1 + (i * 7) % 5;
+    int detours = 1 + (i * 7) % 8;
     pool.push_back({"lot_" + std::to_string(i) + ".json", detours, 2.0 * detours + i * 0.013, 4 + i % 3});
   }
   return pool;
@@ -40,6 +40,7 @@ TEST(CataloguePickerTest, PeaksAreTheHardestAndEachTenClimbsToItsPeak) {
   for (int level = 10; level <= 60; ++level) {
     EXPECT_GE(at(level).detours, DetoursAsked(level)) << "level " << level;
     EXPECT_GE(at(level).cars, CarsAsked(level)) << "level " << level;
+    EXPECT_GE(at(level).score, before[kFirstPuzzle - 1]) << "level " << level << " is easier than the first puzzle";
   }
   EXPECT_GT(at(10).score, 8.5) << "the first peak is no peak of levels 1..10";
   for (int peak : {20, 30, 40, 50, 60}) {
