@@ -156,6 +156,7 @@ class Bytes {
   void PutList(const std::vector<T>& values) {
     static_assert(std::is_trivially_copyable_v<T>);
     Put<int32_t>(static_cast<int32_t>(values.size()));
+    if (values.empty()) return;
     const char* p = reinterpret_cast<const char*>(values.data());
     _data.insert(_data.end(), p, p + values.size() * sizeof(T));
   }
@@ -165,6 +166,7 @@ class Bytes {
     if (count < 0 || _at + static_cast<size_t>(count) * sizeof(T) > _data.size())
       throw std::runtime_error("a worker's answer is garbled");
     std::vector<T> values(static_cast<size_t>(count));
+    if (count == 0) return values;
     std::memcpy(values.data(), _data.data() + _at, values.size() * sizeof(T));
     _at += values.size() * sizeof(T);
     return values;
