@@ -59,10 +59,11 @@ TEST(CataloguePickerTest, PeaksAreTheHardestAndEachTenClimbsToItsPeak) {
 }
 
 TEST(CataloguePickerTest, APoolThatCannotFillAPlaceNamesIt) {
+  // Detours enough for every place of the ten but its peak.
   std::vector<PoolLevel> easy;
-  for (int i = 0; i < 40; ++i) easy.push_back({"easy_" + std::to_string(i), 1, 3.0 + i * 0.1, 6});
+  for (int i = 0; i < 40; ++i) easy.push_back({"easy_" + std::to_string(i), DetoursAsked(19), 3.0 + i * 0.1, 6});
   Picked picked = PickLevels(easy, 11, 20);
-  ASSERT_EQ(picked.problems.size(), 1u);  // every place but the peak takes one detour
+  ASSERT_EQ(picked.problems.size(), 1u);
   EXPECT_NE(picked.problems[0].find("level 20:"), std::string::npos) << picked.problems[0];
 
   // Detours enough, but too few cars for a place from the middle on.
