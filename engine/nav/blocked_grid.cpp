@@ -2,6 +2,7 @@
 #include "engine/nav/blocked_grid.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -11,7 +12,26 @@ BlockedGrid::BlockedGrid(int width, int height, Vec2 origin, float cellSize)
       _height(height),
       _origin(origin),
       _cellSize(cellSize),
-      _cover(static_cast<size_t>(width) * static_cast<size_t>(height), 0) {}
+      _cover(static_cast<size_t>(width) * static_cast<size_t>(height), 0),
+      _words((width + 63) / 64),
+      _blocked(static_cast<size_t>(_words) * static_cast<size_t>(height), 0) {}
+
+uint64_t BlockedGrid::BlockedBits(int x, int z, int count) const {
+  const uint64_t all = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+  if (z < 0 || z >= _height || x >= _width || x + count <= 0) return all;
+  const uint64_t* row = _blocked.data() + static_cast<size_t>(z) * static_cast<size_t>(_words);
+  // The two words x's stretch spans; a word before the row reads as all blocked, and the cells
+  // past its far end are set afterwards.
+  auto word = [&](int w) { return w >= 0 && w < _words ? row[w] : ~uint64_t{0}; };
+  const int first = x >= 0 ? x / 64 : -((-x + 63) / 64);
+  const int shift = x - first * 64;
+  uint64_t bits = word(first) >> shift;
+  if (shift > 0) bits |= word(first + 1) << (64 - shift);
+  bits &= all;
+  const int past = _width - x;  // the first bit off the row's far end
+  if (past < count) bits |= all & ~((uint64_t{1} << past) - 1);
+  return bits;
+}
 
 CellRuns BlockedGrid::Cover(const Footprint& footprint, float reach) const {
   CellRuns cells;
@@ -37,16 +57,26 @@ CellRuns BlockedGrid::Cover(const Footprint& footprint, float reach) const {
 }
 
 void BlockedGrid::Count(const CellRuns& cells, int delta, std::vector<CellRect>* flipped) {
+  if (delta == 0) return;
+  // A cell turns blocked when its count leaves 0 and open when it comes to 0.
+  const auto opens = static_cast<uint32_t>(-delta);
   for (const CellRuns::Run& run : cells.runs) {
     uint32_t* row = _cover.data() + static_cast<ptrdiff_t>(run.z) * _width;
+    uint64_t* bits = _blocked.data() + static_cast<ptrdiff_t>(run.z) * _words;
     int first = run.last + 1, last = run.first - 1;
-    for (int x = run.first; x <= run.last; ++x) {
-      const uint32_t before = row[x];
-      row[x] = static_cast<uint32_t>(static_cast<int64_t>(before) + delta);
-      if ((before == 0) != (row[x] == 0)) {
-        first = std::min(first, x);
-        last = x;
+    // A word of the bit row at a time: the cells that flip are gathered into one mask.
+    for (int x = run.first; x <= run.last;) {
+      const int word = x / 64, end = std::min(run.last, word * 64 + 63);
+      uint64_t flips = 0;
+      for (; x <= end; ++x) {
+        const uint32_t before = row[x];
+        flips |= static_cast<uint64_t>(before == 0 || before == opens) << (x % 64);
+        row[x] = before + static_cast<uint32_t>(delta);
       }
+      if (!flips) continue;
+      bits[word] ^= flips;
+      first = std::min(first, word * 64 + std::countr_zero(flips));
+      last = word * 64 + 63 - std::countl_zero(flips);
     }
     if (flipped && first <= last) flipped->push_back({first, run.z, last, run.z});
   }

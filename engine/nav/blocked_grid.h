@@ -1,6 +1,7 @@
 // The cells of a navigation grid that an agent's centre may not stand on. Each cell counts the
 // grown obstacle footprints covering it, so adding or taking away one obstacle touches only its
-// own cells and leaves every other obstacle's cells exactly as they were.
+// own cells and leaves every other obstacle's cells exactly as they were. Beside the counts the
+// grid keeps one bit per cell, set where it is blocked, so a stretch of a row reads as a word.
 #pragma once
 
 #include "engine/core/math.h"
@@ -43,6 +44,9 @@ class BlockedGrid {
   bool IsBlocked(int x, int z) const { return _cover[static_cast<size_t>(z) * static_cast<size_t>(_width) + x] != 0; }
   // Row z's cover counts, Width() of them: a cell is blocked where its count is not 0.
   const uint32_t* Row(int z) const { return _cover.data() + static_cast<size_t>(z) * static_cast<size_t>(_width); }
+  // The cells x, x + 1, ... x + count - 1 of row z (count <= 64) as bits 0 to count - 1, set where
+  // a cell is blocked; cells off the grid (x may be negative) read as blocked.
+  uint64_t BlockedBits(int x, int z, int count) const;
 
  private:
   void Count(const CellRuns& cells, int delta, std::vector<CellRect>* flipped);
@@ -51,6 +55,9 @@ class BlockedGrid {
   Vec2 _origin{0};
   float _cellSize = 1;
   std::vector<uint32_t> _cover;
+  // Row by row, _words words a row: bit x % 64 of word x / 64 is cell x.
+  int _words = 0;
+  std::vector<uint64_t> _blocked;
 };
 
 }  // namespace engine

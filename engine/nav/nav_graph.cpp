@@ -132,6 +132,7 @@ struct NavGraph::Tiles {
   // By collider, never dereferenced: a collider gone since the last scan is just not seen again.
   std::unordered_map<const Collider*, Obstacle> obstacles;
   uint64_t scans = 0;
+  std::vector<CellRect> flipped;  // one scan's flipped cells, kept to spare allocating it every scan
 };
 
 NavGraph::NavGraph() = default;
@@ -291,7 +292,8 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
   const uint64_t scan = ++tiles.scans;
   const float bandLow = groundHeight, bandHigh = groundHeight + agentHeight;
   // (A fresh graph builds every tile anyway: no need to note which cells flipped.)
-  std::vector<CellRect> flipped;
+  std::vector<CellRect>& flipped = tiles.flipped;
+  flipped.clear();
   std::vector<CellRect>* noted = fresh ? nullptr : &flipped;
   auto count = [&](Tiles::Obstacle& obstacle, bool in) {
     if (in)
@@ -501,20 +503,24 @@ std::vector<bool> NavGraph::MayEndNear(Vec3 start, std::span<const Vec3> ends, f
   // leaves it): every polygon the links lead to from the start's, walked without costs. A
   // polygon's place in `seen` is its tile's first place plus its number within the tile.
   const dtNavMesh& nav = *query.getAttachedNavMesh();
-  std::vector<size_t> firstOfTile(static_cast<size_t>(nav.getMaxTiles()) + 1, 0);
+  // Scratch lists kept from call to call: a level checker asks this for every car of every state.
+  thread_local std::vector<size_t> firstOfTile;
+  thread_local std::vector<bool> seen;
+  thread_local std::vector<dtPolyRef> reached;
+  firstOfTile.assign(static_cast<size_t>(nav.getMaxTiles()) + 1, 0);
   for (int t = 0; t < nav.getMaxTiles(); ++t) {
     const dtMeshTile* tile = nav.getTile(t);
     firstOfTile[static_cast<size_t>(t) + 1] =
         firstOfTile[static_cast<size_t>(t)] + (tile->header ? static_cast<size_t>(tile->header->polyCount) : 0);
   }
-  std::vector<bool> seen(firstOfTile.back(), false);
+  seen.assign(firstOfTile.back(), false);
   auto mark = [&](dtPolyRef ref) {
     const size_t at = firstOfTile[nav.decodePolyIdTile(ref)] + nav.decodePolyIdPoly(ref);
     if (seen[at]) return false;
     seen[at] = true;
     return true;
   };
-  std::vector<dtPolyRef> reached{startRef};
+  reached.assign(1, startRef);
   mark(startRef);
   for (size_t at = 0; at < reached.size(); ++at) {
     const dtMeshTile* tile = nullptr;

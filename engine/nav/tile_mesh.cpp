@@ -165,13 +165,18 @@ void TileMesh::KeyOf(const BlockedGrid& grid, int tx, int tz, TileCache::Key& ke
   key.tx = tx;
   key.tz = tz;
   key.open.assign((static_cast<size_t>(side) * static_cast<size_t>(side) + 63) / 64, 0);
-  // Cells outside the grid stay closed; inside it, a row at a time straight from the counts.
-  const int xFrom = std::max(x0, 0), xTo = std::min(x0 + side, grid.Width());
-  for (int z = std::max(z0, 0); z < std::min(z0 + side, grid.Height()); ++z) {
-    const uint32_t* row = grid.Row(z);
-    size_t bit = static_cast<size_t>(z - z0) * static_cast<size_t>(side) + static_cast<size_t>(xFrom - x0);
-    for (int x = xFrom; x < xTo; ++x, ++bit)
-      if (row[x] == 0) key.open[bit / 64] |= uint64_t{1} << (bit % 64);
+  // Cells outside the grid stay closed; inside it, a row at a time, up to 64 cells a read.
+  const int zFrom = std::max(z0, 0), zTo = std::min(z0 + side, grid.Height());
+  for (int z = zFrom; z < zTo; ++z) {
+    size_t bit = static_cast<size_t>(z - z0) * static_cast<size_t>(side);
+    for (int x = 0; x < side; x += 64) {
+      const int count = std::min(64, side - x);
+      const uint64_t all = count == 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+      const uint64_t open = ~grid.BlockedBits(x0 + x, z, count) & all;
+      const size_t at = bit + static_cast<size_t>(x), word = at / 64, shift = at % 64;
+      key.open[word] |= open << shift;
+      if (shift > 0 && (open >> (64 - shift))) key.open[word + 1] |= open >> (64 - shift);
+    }
   }
 }
 

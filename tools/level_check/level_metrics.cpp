@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <set>
 
 namespace Velmora::Tools {
 namespace {
@@ -20,6 +19,17 @@ double WinRate(const StateGraph& g, int moves, Weights weights) {
   size_t n = g.nodes.size();
   std::vector<double> win(n), next(n);
   for (size_t i = 0; i < n; ++i) win[i] = g.nodes[i].goal ? 1 : 0;
+  // A state's weights are the same at every step: worked out once, all edges in one list.
+  std::vector<double> weight;
+  std::vector<size_t> firstEdge(n + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    const StateNode& node = g.nodes[i];
+    if (!node.goal && !node.next.empty()) {
+      std::vector<double> w = weights(node);
+      weight.insert(weight.end(), w.begin(), w.end());
+    }
+    firstEdge[i + 1] = weight.size();
+  }
   for (int step = 0; step < moves; ++step) {
     for (size_t i = 0; i < n; ++i) {
       const StateNode& node = g.nodes[i];
@@ -27,7 +37,7 @@ double WinRate(const StateGraph& g, int moves, Weights weights) {
         next[i] = win[i];
         continue;
       }
-      std::vector<double> w = weights(node);
+      const double* w = weight.data() + firstEdge[i];
       double sum = 0, total = 0;
       for (size_t e = 0; e < node.next.size(); ++e) {
         sum += w[e] * win[static_cast<size_t>(node.next[e].to)];
@@ -106,17 +116,18 @@ LevelMetrics ComputeMetrics(const StateGraph& g) {
   for (const StateEdge& e : root.next) m.deadEndFirstMoves += hopeless(e.to);
 
   // What an unsolvable level never manages.
-  std::set<int> homeCars, reachedSpaces;
+  std::vector<bool> homeCars(g.cars.size(), false), reachedSpaces(g.spaces.size(), false);
   for (const StateNode& node : g.nodes)
     for (size_t c = 0; c < node.snapshot.size(); ++c)
       if (node.snapshot[c].phase == CarPose::Phase::Space) {
-        reachedSpaces.insert(node.snapshot[c].space);
-        if (g.spaces[static_cast<size_t>(node.snapshot[c].space)] == g.cars[c]) homeCars.insert(static_cast<int>(c));
+        const auto space = static_cast<size_t>(node.snapshot[c].space);
+        reachedSpaces[space] = true;
+        if (g.spaces[space] == g.cars[c]) homeCars[c] = true;
       }
   for (size_t c = 0; c < g.cars.size(); ++c)
-    if (!homeCars.count(static_cast<int>(c))) m.carsNeverHome.push_back(g.cars[c]);
+    if (!homeCars[c]) m.carsNeverHome.push_back(g.cars[c]);
   for (size_t s = 0; s < g.spaces.size(); ++s)
-    if (!reachedSpaces.count(static_cast<int>(s))) m.spacesNeverReached.push_back(g.spaces[s]);
+    if (!reachedSpaces[s]) m.spacesNeverReached.push_back(g.spaces[s]);
 
   m.solvable = toGoal[0] >= 0;
   if (!m.solvable) {

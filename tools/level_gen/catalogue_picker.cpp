@@ -65,10 +65,14 @@ Picked PickLevels(std::vector<PoolLevel> pool, int first, int last, const std::v
     int peak = (TenOf(level) + 1) * 10;
     return std::min(peakScore(peak), level % 10 == 1 ? peakScore(peak - 10) : 1e18);
   };
-  double floor = -1e9;
+  // No level after the lessons below the first puzzle, however early in its ten.
+  double lowest = -1e9;
+  if (first > kFirstPuzzle && static_cast<int>(before.size()) >= kFirstPuzzle)
+    lowest = before[static_cast<size_t>(kFirstPuzzle - 1)];
+  double floor = lowest;
   for (int level = first; level <= last; ++level) {
     if (IsPeak(level)) {
-      floor = -1e9;  // the next ten may start lower again
+      floor = lowest;  // the next ten may start lower again
       continue;
     }
     size_t best = pool.size();
@@ -76,8 +80,8 @@ Picked PickLevels(std::vector<PoolLevel> pool, int first, int last, const std::v
       if (!used[i] && fits(pool[i], level) && pool[i].score >= floor && pool[i].score < ceilingOf(level)) best = i;
     if (best == pool.size()) {
       picked.problems.push_back(fmt::format(
-          "level {}: no candidate left with {} detours and {} cars at least as hard as the level before and easier "
-          "than its peak",
+          "level {}: no candidate left with {} detours and {} cars at least as hard as the level before (and the first "
+          "puzzle) and easier than its peak",
           level, DetoursAsked(level), CarsAsked(level)));
       continue;
     }

@@ -22,7 +22,8 @@ struct Picked {
 };
 
 // Levels first..last, chosen from the pool. `before` are the scores of the levels kept ahead of
-// `first` (levels 1 .. first - 1): a peak must be harder than those of its ten too.
+// `first` (levels 1 .. first - 1): a peak must be harder than those of its ten too, and no level
+// after the lessons easier than the first puzzle.
 Picked PickLevels(std::vector<PoolLevel> pool, int first, int last, const std::vector<double>& before = {});
 
 }  // namespace Velmora::Tools

@@ -189,6 +189,8 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   cli.add_option("--max-cars", options.limits.maxCars, "the most cars a lot may have")->capture_default_str();
   cli.add_option("--min-cars", options.limits.minCars, "the fewest cars a lot may have")->capture_default_str();
+  cli.add_flag("--trapping", options.limits.trapping,
+               "draw lots that trap more: deep columns, the loop road and parked cars in the front bays");
   cli.add_flag("--screenshots", screenshots, "a picture of every kept level (needs DISPLAY)");
   cli.add_option("--pictures", pictures, "take the missing pictures of the levels kept in this folder (needs DISPLAY)");
   cli.add_option("--pick", pick, "fill the catalogue's levels --first..--last from this pool folder");

@@ -42,6 +42,7 @@ struct Lot {
   Json obstacles = Json::array();
   double bottomAt[2] = {9, 9};  // lowest wall or bay of the top pieces over the left and right edge
   std::vector<std::pair<double, double>> deepBelow;  // x ranges of the columns that reach down to the roads
+  std::vector<int> frontBays;  // spaces in front of another of their column (they block its back bays)
   std::vector<std::string> parts;
 
   void Obstacle(double x, double z, double w, double d, double height, const char* look) {
@@ -77,14 +78,20 @@ double WidthOf(Piece p) {
 }
 
 // A column of bays one behind the other between planter walls: the back bay is reached only
-// through the front ones.
-void AddDeepColumn(Lot& lot, double left, int depth, char letter) {
+// through the front ones. The first three-deep column put its back bay under the top wall, so the
+// lint refused every lot with one and the draw went on; plain lots keep drawing it (their seeds still
+// name the lots made with it), trapping lots get the column that fits (`fitted`).
+void AddDeepColumn(Lot& lot, double left, int depth, char letter, bool fitted) {
   double cx = left + 1.15;
   std::vector<double> zs = depth == 1   ? std::vector<double>{2.5}
                            : depth == 2 ? std::vector<double>{2.5, 0.3}
+                           : fitted     ? std::vector<double>{2.65, 0.6, -1.45}
                                         : std::vector<double>{2.8, 0.7, -1.4};
   double top = depth == 3 ? 3.8 : 3.7, bottom = zs.back() - 1.0;
-  for (size_t i = 0; i < zs.size(); ++i) lot.spaces.push_back({fmt::format("{}{}", letter, i + 1), Round(cx), zs[i]});
+  for (size_t i = 0; i < zs.size(); ++i) {
+    if (i > 0) lot.frontBays.push_back(static_cast<int>(lot.spaces.size()));
+    lot.spaces.push_back({fmt::format("{}{}", letter, i + 1), Round(cx), zs[i]});
+  }
   for (double side : {-0.95, 0.95}) lot.Obstacle(cx + side, (top + bottom) / 2, 0.4, top - bottom, 0.6, "planter");
   lot.Obstacle(cx, top + 0.05, 2.3, 0.3, 0.6, "planter");
   lot.Reaches(left, left + 2.3, bottom);
@@ -147,7 +154,7 @@ void Shuffle(std::vector<T>& items, SeededRandom& random) {
 
 Json MakeLayout(SeededRandom& random, uint64_t seed, const LayoutLimits& limits) {
   Lot lot;
-  bool loop = random.Chance(20);
+  bool loop = random.Chance(limits.trapping ? 35 : 20);
 
   // The top of the lot, left to right.
   std::vector<Piece> pieces;
@@ -157,8 +164,13 @@ Json MakeLayout(SeededRandom& random, uint64_t seed, const LayoutLimits& limits)
   // elsewhere. Rows of open bays give the waiting cars somewhere to go.
   const std::array<Piece, 9> choices{Piece::Deep1, Piece::Deep2, Piece::Deep2, Piece::Deep2, Piece::Deep3,
                                      Piece::Row1,  Piece::Row2,  Piece::Row3,  Piece::Block};
+  // Trapping lots: two of three pieces a column two or three deep, and a few bays or a block
+  // beside them for the cars that must wait.
+  const std::array<Piece, 9> trapping{Piece::Deep2, Piece::Deep2, Piece::Deep3, Piece::Deep3, Piece::Deep2,
+                                      Piece::Deep3, Piece::Row1,  Piece::Row2,  Piece::Block};
+  const auto& pool = limits.trapping ? trapping : choices;
   for (int tries = 0; tries < 12 && width < 5.6; ++tries) {
-    Piece p = choices[static_cast<size_t>(random.Below(static_cast<int>(choices.size())))];
+    Piece p = pool[static_cast<size_t>(random.Below(static_cast<int>(pool.size())))];
     double w = WidthOf(p) + (pieces.empty() ? 0 : 0.2);
     bool blockAgain = p == Piece::Block && std::count(pieces.begin(), pieces.end(), Piece::Block) > 0;
     if (width + w <= 7.2 && !blockAgain) pieces.push_back(p), width += w;
@@ -168,13 +180,13 @@ Json MakeLayout(SeededRandom& random, uint64_t seed, const LayoutLimits& limits)
   for (Piece p : pieces) {
     switch (p) {
       case Piece::Deep1:
-        AddDeepColumn(lot, left, 1, letter++);
+        AddDeepColumn(lot, left, 1, letter++, limits.trapping);
         break;
       case Piece::Deep2:
-        AddDeepColumn(lot, left, 2, letter++);
+        AddDeepColumn(lot, left, 2, letter++, limits.trapping);
         break;
       case Piece::Deep3:
-        AddDeepColumn(lot, left, 3, letter++);
+        AddDeepColumn(lot, left, 3, letter++, limits.trapping);
         break;
       case Piece::Row1:
         AddRow(lot, left, 1, letter++);
@@ -253,11 +265,13 @@ Json MakeLayout(SeededRandom& random, uint64_t seed, const LayoutLimits& limits)
   std::vector<int> parkedAt(lot.spaces.size(), -1);    // space -> car standing there (by home space)
   std::vector<bool> placed(lot.spaces.size(), false);  // car (by home space) already placed
   const std::array<int, 10> parkedCounts{0, 1, 1, 1, 2, 2, 2, 2, 3, 3};
-  int parked = std::min(parkedCounts[static_cast<size_t>(random.Below(10))], cars - static_cast<int>(roads.size()));
+  const std::array<int, 10> trappingCounts{1, 2, 2, 2, 2, 3, 3, 3, 3, 4};
+  const auto& counts = limits.trapping ? trappingCounts : parkedCounts;
+  int parked = std::min(counts[static_cast<size_t>(random.Below(10))], cars - static_cast<int>(roads.size()));
   parked = std::max(parked, cars - capacity);
   if (parked < 0 || parked > cars - static_cast<int>(roads.size())) return {};
   int swaps = 0, blockers = 0, strays = 0;
-  if (parked >= 2 && random.Chance(50)) {
+  if (parked >= 2 && random.Chance(limits.trapping ? 60 : 50)) {
     int a = random.Below(cars), b = random.Below(cars - 1);
     if (b >= a) ++b;
     parkedAt[static_cast<size_t>(a)] = b, parkedAt[static_cast<size_t>(b)] = a;
@@ -268,7 +282,14 @@ Json MakeLayout(SeededRandom& random, uint64_t seed, const LayoutLimits& limits)
     std::vector<int> free;
     for (int s = 0; s < cars; ++s)
       if (parkedAt[static_cast<size_t>(s)] < 0) free.push_back(s);
-    int space = free[static_cast<size_t>(random.Below(static_cast<int>(free.size())))];
+    // A trapping lot parks its cars in the front bays first: whoever stands there must move out of
+    // the way of the back bays' cars.
+    std::vector<int> fronts;
+    if (limits.trapping)
+      for (int s : free)
+        if (std::count(lot.frontBays.begin(), lot.frontBays.end(), s)) fronts.push_back(s);
+    const std::vector<int>& from = fronts.empty() || !random.Chance(75) ? free : fronts;
+    int space = from[static_cast<size_t>(random.Below(static_cast<int>(from.size())))];
     int car = space;
     if (placed[static_cast<size_t>(space)] || random.Chance(50)) {
       std::vector<int> others;

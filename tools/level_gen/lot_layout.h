@@ -30,6 +30,10 @@ class SeededRandom {
 struct LayoutLimits {
   int minCars = 4;
   int maxCars = 5;  // the solver proves five-car lots in seconds; six take minutes
+  // Lots drawn to trap more: deep columns more often, the loop road more often, more cars parked
+  // and those standing in the front bays of deep columns, in front of bays still to be filled.
+  // Without it a seed draws exactly the lot it always drew.
+  bool trapping = false;
 };
 
 // One try at a lot from the generator's next numbers: its stage file (no solution or figures yet),

@@ -1,6 +1,7 @@
 // The catalogue as authored data: every level keeps a proven record (its shortest solution and
-// figures), the levels follow the difficulty curve (the detours and cars each place asks, every
-// tenth level the peak of its ten, the next ten starting lower, the tens rising), no two levels are
+// figures), the levels follow the difficulty curve (the detours and cars each place asks, none
+// easier than the first puzzle, every tenth level the peak of its ten, the next ten starting
+// lower, the tens rising), no two levels are
 // the same puzzle, and the loop after the last level replays puzzles, not lessons.
 #include "engine/platform/json_asset.h"
 #include "game/puzzle/tests/level_solutions.h"
@@ -46,6 +47,9 @@ TEST(CatalogueCurveTest, TheLevelsFollowTheSawtoothCurve) {
     EXPECT_GE(m["detours"].get<int>(), DetoursAsked(level)) << "level " << level;
     EXPECT_GE(m["cars"].get<int>(), CarsAsked(level)) << "level " << level;
   }
+  for (int level = kFirstPuzzle + 1; level <= LevelCount(); ++level)
+    EXPECT_GE(score[static_cast<size_t>(level)], score[kFirstPuzzle])
+        << "level " << level << " is easier than the first puzzle, level " << kFirstPuzzle;
   for (int peak = 10; peak <= LevelCount(); peak += 10) {
     for (int level = peak - 9; level < peak; ++level)
       EXPECT_LT(score[static_cast<size_t>(level)], score[static_cast<size_t>(peak)])

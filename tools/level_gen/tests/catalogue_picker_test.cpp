@@ -14,12 +14,12 @@ using namespace Velmora::Tools;
 
 namespace {
 
-// Candidates of 1 to 5 detours and 4 to 6 cars, each scored a little above twice its detours, no
+// Candidates of 1 to 8 detours and 4 to 6 cars, each scored a little above twice its detours, no
 // two alike.
 std::vector<PoolLevel> Pool(int size) {
   std::vector<PoolLevel> pool;
   for (int i = 0; i < size; ++i) {
-    int detours = 1 + (i * 7) % 5;
+    int detours = 1 + (i * 7) % 8;
     pool.push_back({"lot_" + std::to_string(i) + ".json", detours, 2.0 * detours + i * 0.013, 4 + i % 3});
   }
   return pool;
@@ -40,6 +40,7 @@ TEST(CataloguePickerTest, PeaksAreTheHardestAndEachTenClimbsToItsPeak) {
   for (int level = 10; level <= 60; ++level) {
     EXPECT_GE(at(level).detours, DetoursAsked(level)) << "level " << level;
     EXPECT_GE(at(level).cars, CarsAsked(level)) << "level " << level;
+    EXPECT_GE(at(level).score, before[kFirstPuzzle - 1]) << "level " << level << " is easier than the first puzzle";
   }
   EXPECT_GT(at(10).score, 8.5) << "the first peak is no peak of levels 1..10";
   for (int peak : {20, 30, 40, 50, 60}) {
@@ -58,10 +59,11 @@ TEST(CataloguePickerTest, PeaksAreTheHardestAndEachTenClimbsToItsPeak) {
 }
 
 TEST(CataloguePickerTest, APoolThatCannotFillAPlaceNamesIt) {
+  // Detours enough for every place of the ten but its peak.
   std::vector<PoolLevel> easy;
-  for (int i = 0; i < 40; ++i) easy.push_back({"easy_" + std::to_string(i), 1, 3.0 + i * 0.1, 6});
+  for (int i = 0; i < 40; ++i) easy.push_back({"easy_" + std::to_string(i), DetoursAsked(19), 3.0 + i * 0.1, 6});
   Picked picked = PickLevels(easy, 11, 20);
-  ASSERT_EQ(picked.problems.size(), 1u);  // every place but the peak takes one detour
+  ASSERT_EQ(picked.problems.size(), 1u);
   EXPECT_NE(picked.problems[0].find("level 20:"), std::string::npos) << picked.problems[0];
 
   // Detours enough, but too few cars for a place from the middle on.

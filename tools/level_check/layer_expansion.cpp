@@ -1,0 +1,405 @@
+// Expanding states on a kept stage, in this process or in worker processes fed in batches.
+#include "tools/level_check/layer_expansion.h"
+
+#include "engine/nav/tile_cache.h"
+#include "game/puzzle/car_core.h"
+#include "game/puzzle/parking_space.h"
+#include "tools/level_check/state_graph.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+
+namespace Velmora::Tools {
+namespace {
+
+// Each worker keeps the navigation tiles it built: a state moves a car or two, and lifting a car
+// off the graph for its search and putting it back rebuilds tiles it has seen before.
+constexpr size_t kTileCacheBytes = size_t{256} << 20;
+// Checks driven one after another on one restored stage (see ChainChecks).
+constexpr int kChecksPerStage = 4;
+// States per batch: small enough that the workers finish a layer together, large enough that
+// the round trips cost nothing beside the expansions (a 7-car state takes about 0.2 ms).
+constexpr size_t kMaxBatch = 64;
+
+// What one worker keeps from state to state: its session, the model on it, and how many derived
+// moves it has worked out (every so many is also driven, as a check).
+struct Expander {
+  StageSession& session;
+  SuccessorModel& model;
+  int verifyEvery;
+  float headingStep;
+  int sinceCheck = 0;
+  size_t chainPick = 0;  // turns which move a chained check takes
+};
+
+// A checked drive leaves the real stage at rest in the lot it reached, as real play leaves it.
+// More checks follow from there without rebuilding the stage (which costs several times the drive):
+// each link works a move out from that lot, as for any state, and drives it on the same stage.
+// Every link counts as one of the checks due, so the share of moves checked stays the same.
+void ChainChecks(Expander& x, Expansion& e, Snapshot at, std::vector<Move> line) {
+  StageSession& session = x.session;
+  for (int link = 1; link < kChecksPerStage; ++link) {
+    std::vector<LegalMove> legal = x.model.LegalMoves(at);
+    std::optional<MovePlan> plan;
+    Move move;
+    for (size_t k = 0; k < legal.size() && !plan; ++k) {
+      const LegalMove& l = legal[(x.chainPick + k) % legal.size()];
+      MovePlan p = x.model.Plan(at, l);
+      if (p.kind != MovePlan::Kind::Derived) continue;
+      plan = std::move(p);
+      move = {session.Cars()[static_cast<size_t>(l.car)]->GetParkingNo(),
+              session.Spaces()[static_cast<size_t>(l.space)]->GetParkingNo()};
+    }
+    ++x.chainPick;
+    if (!plan) return;
+    line.push_back(move);
+    MoveOutcome outcome = session.Play(move);
+    ++e.checked;
+    x.sinceCheck -= x.verifyEvery;
+    Snapshot after = outcome == MoveOutcome::Parked ? session.Capture() : Snapshot{};
+    if (outcome != MoveOutcome::Parked || session.IsCompleted() != plan->goal || KeyOf(after) != KeyOf(plan->result)) {
+      e.disagreed.push_back(line);
+      return;
+    }
+    if (plan->goal) return;  // the level is complete: no move is left to check
+    at = std::move(after);
+  }
+}
+
+Expansion Expand(Expander& x, const Work& work) {
+  Expansion e;
+  StageSession& session = x.session;
+  // The real stage is only set up for a real drive, and then anew before each one.
+  auto reach = [&] {
+    if (session.Restore(work.snapshot)) return true;
+    std::string why;
+    e.replayed = true;
+    return ReplayMoves(session, work.path, why) &&
+           KeyOf(session.Capture(), x.headingStep) == KeyOf(work.snapshot, x.headingStep);
+  };
+  auto drive = [&](const Move& move, Snapshot& after, bool& goal) {
+    if (!reach()) return MoveOutcome::Unknown;
+    MoveOutcome outcome = session.Play(move);
+    if (outcome == MoveOutcome::Parked) {
+      after = session.Capture();
+      goal = session.IsCompleted();
+    }
+    return outcome;
+  };
+  e.reached = true;
+  for (const LegalMove& legal : x.model.LegalMoves(work.snapshot)) {
+    Move move{session.Cars()[static_cast<size_t>(legal.car)]->GetParkingNo(),
+              session.Spaces()[static_cast<size_t>(legal.space)]->GetParkingNo()};
+    MovePlan plan = x.model.Plan(work.snapshot, legal);
+    bool derived = plan.kind == MovePlan::Kind::Derived;
+    bool check = derived && x.verifyEvery > 0 && ++x.sinceCheck >= x.verifyEvery;
+    ++(derived ? e.derived : e.driven);
+    if (derived && !check) {
+      e.children.push_back({move, std::move(plan.result), plan.goal});
+      continue;
+    }
+    if (check) x.sinceCheck = 0;
+    Snapshot after;
+    bool goal = false;
+    MoveOutcome outcome = drive(move, after, goal);
+    if (outcome == MoveOutcome::Unknown) {
+      e.reached = false;
+      return e;
+    }
+    if (derived) {
+      ++e.checked;
+      if (outcome != MoveOutcome::Parked || goal != plan.goal || KeyOf(after) != KeyOf(plan.result))
+        e.disagreed.push_back({move});
+      else if (!goal)
+        ChainChecks(x, e, after, {move});
+      e.children.push_back({move, std::move(plan.result), plan.goal});
+      continue;
+    }
+    if (outcome != MoveOutcome::Parked) {
+      ++e.refused;
+      continue;
+    }
+    if (plan.kind == MovePlan::Kind::Learnable) {
+      x.model.Learn(plan, after);
+      for (const MovePlan::Roll& roll : plan.rolls) e.learnt.emplace_back(roll.key, x.model.Memo().at(roll.key));
+    }
+    e.children.push_back({move, std::move(after), goal});
+  }
+  return e;
+}
+
+// Work and answers travel between the processes as flat bytes.
+class Bytes {
+ public:
+  template <class T>
+  void Put(const T& value) {
+    const char* p = reinterpret_cast<const char*>(&value);
+    _data.insert(_data.end(), p, p + sizeof(T));
+  }
+  template <class T>
+  T Get() {
+    if (_at + sizeof(T) > _data.size()) throw std::runtime_error("a worker's answer was cut short");
+    T value;
+    std::memcpy(&value, _data.data() + _at, sizeof(T));
+    _at += sizeof(T);
+    return value;
+  }
+  template <class T>
+  void PutList(const std::vector<T>& values) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    Put<int32_t>(static_cast<int32_t>(values.size()));
+    if (values.empty()) return;
+    const char* p = reinterpret_cast<const char*>(values.data());
+    _data.insert(_data.end(), p, p + values.size() * sizeof(T));
+  }
+  template <class T>
+  std::vector<T> GetList() {
+    auto count = Get<int32_t>();
+    if (count < 0 || _at + static_cast<size_t>(count) * sizeof(T) > _data.size())
+      throw std::runtime_error("a worker's answer is garbled");
+    std::vector<T> values(static_cast<size_t>(count));
+    if (count == 0) return values;
+    std::memcpy(values.data(), _data.data() + _at, values.size() * sizeof(T));
+    _at += values.size() * sizeof(T);
+    return values;
+  }
+  std::vector<char>& Data() { return _data; }
+  bool AtEnd() const { return _at >= _data.size(); }
+
+ private:
+  std::vector<char> _data;
+  size_t _at = 0;
+};
+
+void Write(Bytes& out, const Expansion& e) {
+  out.Put<int8_t>(e.reached);
+  out.Put<int8_t>(e.replayed);
+  out.Put<int32_t>(e.refused);
+  out.Put<int32_t>(e.derived);
+  out.Put<int32_t>(e.driven);
+  out.Put<int32_t>(e.checked);
+  out.Put<int32_t>(static_cast<int32_t>(e.disagreed.size()));
+  for (const std::vector<Move>& line : e.disagreed) out.PutList(line);
+  out.Put<int32_t>(static_cast<int32_t>(e.children.size()));
+  for (const Child& c : e.children) {
+    out.Put(c.move);
+    out.Put<int8_t>(c.goal);
+    out.PutList(c.snapshot);
+  }
+  out.Put<int32_t>(static_cast<int32_t>(e.learnt.size()));
+  for (const auto& [key, poses] : e.learnt) {
+    out.PutList(key);
+    out.PutList(poses);
+  }
+}
+
+Expansion Read(Bytes& in) {
+  Expansion e;
+  e.reached = in.Get<int8_t>();
+  e.replayed = in.Get<int8_t>();
+  e.refused = in.Get<int32_t>();
+  e.derived = in.Get<int32_t>();
+  e.driven = in.Get<int32_t>();
+  e.checked = in.Get<int32_t>();
+  for (int32_t i = 0, n = in.Get<int32_t>(); i < n; ++i) e.disagreed.push_back(in.GetList<Move>());
+  int32_t children = in.Get<int32_t>();
+  for (int32_t i = 0; i < children; ++i) {
+    Child c;
+    c.move = in.Get<Move>();
+    c.goal = in.Get<int8_t>();
+    c.snapshot = in.GetList<CarPose>();
+    e.children.push_back(std::move(c));
+  }
+  int32_t learnt = in.Get<int32_t>();
+  for (int32_t i = 0; i < learnt; ++i) {
+    RollKey key = in.GetList<int>();
+    e.learnt.emplace_back(std::move(key), in.GetList<CarPose>());
+  }
+  return e;
+}
+
+// A whole message: its length, then its bytes. False at the end of the stream or on an error.
+bool SendAll(int socket, const char* p, size_t left) {
+  while (left > 0) {
+    ssize_t n = send(socket, p, left, MSG_NOSIGNAL);
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool ReceiveAll(int socket, char* p, size_t left) {
+  while (left > 0) {
+    ssize_t n = recv(socket, p, left, 0);
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool SendMessage(int socket, Bytes& message) {
+  uint64_t size = message.Data().size();
+  return SendAll(socket, reinterpret_cast<const char*>(&size), sizeof size) &&
+         SendAll(socket, message.Data().data(), message.Data().size());
+}
+
+bool ReceiveMessage(int socket, Bytes& message) {
+  uint64_t size = 0;
+  if (!ReceiveAll(socket, reinterpret_cast<char*>(&size), sizeof size)) return false;
+  message.Data().resize(size);
+  return ReceiveAll(socket, message.Data().data(), size);
+}
+
+}  // namespace
+
+// A stage of its own with the model on it, kept for every state this process expands.
+struct LayerExpander::Local {
+  StageSession session;
+  bool built;
+  SuccessorModel model;  // set up on the built stage
+  Expander expander;
+  Local(std::shared_ptr<const engine::ObjectTemplate> stage, int verifyEvery, float headingStep, int checkOffset)
+      : session(std::move(stage)),
+        built(Build(session)),
+        model(session),
+        expander{session, model, verifyEvery, headingStep, checkOffset} {}
+  static bool Build(StageSession& session) {
+    session.UseTileCache(std::make_shared<engine::TileCache>(kTileCacheBytes));
+    return session.Reset();
+  }
+  Expansion Expand(const Work& work) { return built ? Tools::Expand(expander, work) : Expansion{}; }
+};
+
+namespace {
+
+// A worker's life: batches in, expansions out, until the search closes its socket.
+[[noreturn]] void ServeBatches(int socket, std::shared_ptr<const engine::ObjectTemplate> stage, int verifyEvery,
+                               float headingStep, int checkOffset) {
+  int status = 1;
+  try {
+    LayerExpander::Local local(std::move(stage), verifyEvery, headingStep, checkOffset);
+    for (Bytes in; ReceiveMessage(socket, in); in = Bytes()) {
+      for (int32_t i = 0, n = in.Get<int32_t>(); i < n; ++i) {
+        RollKey key = in.GetList<int>();
+        local.model.Memo().emplace(std::move(key), in.GetList<CarPose>());
+      }
+      Bytes out;
+      for (int32_t i = 0, n = in.Get<int32_t>(); i < n; ++i) {
+        Work work;
+        work.snapshot = in.GetList<CarPose>();
+        work.path = in.GetList<Move>();
+        Write(out, local.Expand(work));
+      }
+      if (!SendMessage(socket, out)) _exit(1);
+    }
+    status = 0;
+  } catch (const std::exception&) {
+  }
+  close(socket);
+  _exit(status);
+}
+
+}  // namespace
+
+LayerExpander::LayerExpander(std::shared_ptr<const engine::ObjectTemplate> stage, int workers, int verifyEvery,
+                             float headingStep) {
+  if (workers <= 1) {
+    _local = std::make_unique<Local>(std::move(stage), verifyEvery, headingStep, 0);
+    return;
+  }
+  for (int w = 0; w < workers; ++w) {
+    int sockets[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) throw std::runtime_error("cannot open a socket to a worker");
+    pid_t pid = fork();
+    if (pid < 0) throw std::runtime_error("cannot start a worker process");
+    if (pid == 0) {
+      close(sockets[0]);
+      // The sockets of the workers forked before belong to the search.
+      for (const Worker& other : _workers) close(other.socket);
+      // Checks are spread over the workers: each starts its count at another place.
+      ServeBatches(sockets[1], stage, verifyEvery, headingStep, w % std::max(1, verifyEvery));
+    }
+    close(sockets[1]);
+    _workers.push_back({pid, sockets[0]});
+  }
+}
+
+LayerExpander::~LayerExpander() {
+  for (Worker& w : _workers) {
+    close(w.socket);
+    int status = 0;
+    waitpid(w.pid, &status, 0);
+  }
+}
+
+void LayerExpander::Expand(size_t count, const std::function<Work(size_t)>& workOf,
+                           const std::function<void(size_t, Expansion&)>& take) {
+  if (_local) {
+    for (size_t i = 0; i < count; ++i) {
+      Expansion e = _local->Expand(workOf(i));
+      take(i, e);
+    }
+    return;
+  }
+  const size_t batch = std::clamp<size_t>(count / (_workers.size() * 8), 1, kMaxBatch);
+  const size_t batches = (count + batch - 1) / batch;
+  size_t next = 0, merged = 0;
+  std::vector<std::optional<std::vector<Expansion>>> answers(batches);
+  auto sizeOf = [&](size_t b) { return std::min(batch, count - b * batch); };
+  auto sendNext = [&](Worker& w) {
+    if (next >= batches) return;
+    Bytes out;
+    out.Put<int32_t>(static_cast<int32_t>(_rolls.size() - w.rollsSent));
+    for (; w.rollsSent < _rolls.size(); ++w.rollsSent) {
+      out.PutList(_rolls[w.rollsSent].first);
+      out.PutList(_rolls[w.rollsSent].second);
+    }
+    out.Put<int32_t>(static_cast<int32_t>(sizeOf(next)));
+    for (size_t i = next * batch; i < next * batch + sizeOf(next); ++i) {
+      Work work = workOf(i);
+      out.PutList(work.snapshot);
+      out.PutList(work.path);
+    }
+    if (!SendMessage(w.socket, out)) throw std::runtime_error("a worker process failed");
+    w.chunk = static_cast<long>(next++);
+  };
+  for (Worker& w : _workers) sendNext(w);
+  std::vector<pollfd> polls;
+  while (merged < batches) {
+    polls.clear();
+    for (const Worker& w : _workers)
+      if (w.chunk >= 0) polls.push_back({w.socket, POLLIN, 0});
+    if (polls.empty() || poll(polls.data(), polls.size(), -1) < 0) throw std::runtime_error("a worker process failed");
+    for (const pollfd& p : polls) {
+      if (!p.revents) continue;
+      Worker& w = *std::find_if(_workers.begin(), _workers.end(), [&](const Worker& x) { return x.socket == p.fd; });
+      Bytes in;
+      if (!ReceiveMessage(w.socket, in)) throw std::runtime_error("a worker process failed");
+      auto b = static_cast<size_t>(w.chunk);
+      w.chunk = -1;
+      // The worker goes on with the next batch while this one is read and handed on.
+      sendNext(w);
+      std::vector<Expansion>& answer = answers[b].emplace();
+      for (size_t i = 0; i < sizeOf(b); ++i) {
+        answer.push_back(Read(in));
+        for (const auto& roll : answer.back().learnt) _rolls.push_back(roll);
+      }
+    }
+    for (; merged < batches && answers[merged]; ++merged) {
+      for (size_t i = 0; i < answers[merged]->size(); ++i) take(merged * batch + i, (*answers[merged])[i]);
+      answers[merged].reset();
+    }
+  }
+}
+
+}  // namespace Velmora::Tools
