@@ -74,7 +74,7 @@ engine::MeshRenderer& CustomPart(World& world, SceneObject& parent, const char* 
 // A bay's three painted lines (its sides and its end) as one mesh shared by every bay: one draw
 // a bay instead of three, which on a software rasteriser is most of what such small pieces cost.
 // Unpainted, so the material colour shows; the faces underneath stand on the ground unseen.
-const std::shared_ptr<const engine::MeshData>& BayLinesMesh() {
+const std::shared_ptr<engine::MeshData>& BayLinesMesh() {
   static const auto mesh = [] {
     MeshBuilder lines;
     const Vec4 unpainted(1, 1, 1, 0);
