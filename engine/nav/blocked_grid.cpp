@@ -5,6 +5,10 @@
 #include <bit>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 BlockedGrid::BlockedGrid(int width, int height, Vec2 origin, float cellSize)
@@ -68,6 +72,19 @@ void BlockedGrid::Count(const CellRuns& cells, int delta, std::vector<CellRect>*
     for (int x = run.first; x <= run.last;) {
       const int word = x / 64, end = std::min(run.last, word * 64 + 63);
       uint64_t flips = 0;
+#if defined(__SSE2__)
+      // Four cells a step: a car's grown footprint is some thousand cells, counted in and out for
+      // every search that lifts it.
+      const __m128i none = _mm_setzero_si128(), freeing = _mm_set1_epi32(static_cast<int>(opens));
+      const __m128i step = _mm_set1_epi32(delta);
+      for (; x + 3 <= end; x += 4) {
+        auto* at = reinterpret_cast<__m128i*>(row + x);
+        const __m128i before = _mm_loadu_si128(at);
+        const __m128i flip = _mm_or_si128(_mm_cmpeq_epi32(before, none), _mm_cmpeq_epi32(before, freeing));
+        flips |= static_cast<uint64_t>(_mm_movemask_ps(_mm_castsi128_ps(flip))) << (x % 64);
+        _mm_storeu_si128(at, _mm_add_epi32(before, step));
+      }
+#endif
       for (; x <= end; ++x) {
         const uint32_t before = row[x];
         flips |= static_cast<uint64_t>(before == 0 || before == opens) << (x % 64);

@@ -13,9 +13,11 @@
 namespace engine {
 namespace {
 
-// Cells per tile side. Smaller tiles rebuild less around a moved car but add border cells and
-// polygons; a car's grown footprint spans a few tiles of this size at the usual cell sizes.
-constexpr int kTileSide = 16;
+// Cells per tile side. Smaller tiles rebuild less around a moved car but add border cells,
+// polygons and links: at 16 a car's grown footprint spans six to twelve tiles, and adding, linking
+// and removing them cost more than building the two to six tiles of this size once more
+// (most come from the tile cache, where the cost is all in the linking).
+constexpr int kTileSide = 32;
 // Cells of the neighbouring tiles each tile reads, so its contours meet theirs at the edge.
 constexpr int kBorder = 2;
 // Detour has 22 bits for a tile and a polygon within it; tiles past this many grow instead.

@@ -28,6 +28,10 @@ constexpr int kChecksPerStage = 4;
 // States per batch: small enough that the workers finish a layer together, large enough that
 // the round trips cost nothing beside the expansions (a 7-car state takes about 0.2 ms).
 constexpr size_t kMaxBatch = 64;
+// Batches a worker holds at once: it starts on the next while the search, which may be waiting
+// for a core on a busy machine, reads its answer and sends it more. Two batches fit well within
+// a socket's buffer, so sending one never waits for the worker.
+constexpr size_t kBatchesInFlight = 2;
 
 // What one worker keeps from state to state: its session, the model on it, and how many derived
 // moves it has worked out (every so many is also driven, as a check).
@@ -371,23 +375,24 @@ void LayerExpander::Expand(size_t count, const std::function<Work(size_t)>& work
       out.PutList(work.path);
     }
     if (!SendMessage(w.socket, out)) throw std::runtime_error("a worker process failed");
-    w.chunk = static_cast<long>(next++);
+    w.batches.push_back(next++);
   };
-  for (Worker& w : _workers) sendNext(w);
+  for (size_t k = 0; k < kBatchesInFlight; ++k)
+    for (Worker& w : _workers) sendNext(w);
   std::vector<pollfd> polls;
   while (merged < batches) {
     polls.clear();
     for (const Worker& w : _workers)
-      if (w.chunk >= 0) polls.push_back({w.socket, POLLIN, 0});
+      if (!w.batches.empty()) polls.push_back({w.socket, POLLIN, 0});
     if (polls.empty() || poll(polls.data(), polls.size(), -1) < 0) throw std::runtime_error("a worker process failed");
     for (const pollfd& p : polls) {
       if (!p.revents) continue;
       Worker& w = *std::find_if(_workers.begin(), _workers.end(), [&](const Worker& x) { return x.socket == p.fd; });
       Bytes in;
       if (!ReceiveMessage(w.socket, in)) throw std::runtime_error("a worker process failed");
-      auto b = static_cast<size_t>(w.chunk);
-      w.chunk = -1;
-      // The worker goes on with the next batch while this one is read and handed on.
+      const size_t b = w.batches.front();
+      w.batches.pop_front();
+      // The worker is kept in work while this answer is read and handed on.
       sendNext(w);
       std::vector<Expansion>& answer = answers[b].emplace();
       for (size_t i = 0; i < sizeOf(b); ++i) {

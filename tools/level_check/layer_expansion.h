@@ -8,6 +8,7 @@
 #include "tools/level_check/stage_session.h"
 #include "tools/level_check/successor_model.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -63,7 +64,8 @@ class LayerExpander {
     int pid = -1;
     int socket = -1;
     size_t rollsSent = 0;  // of _rolls
-    long chunk = -1;       // the batch it is expanding, -1 when idle
+    // The batches sent and not answered yet, oldest first: the worker answers them in order.
+    std::deque<size_t> batches;
   };
   std::unique_ptr<Local> _local;
   std::vector<Worker> _workers;
