@@ -16,7 +16,7 @@ size_t TileCache::Hash::operator()(const Key& key) const {
 
 size_t TileCache::CostOf(const Key& key, const Tile& tile) {
   // The data itself, the key's bits and about what the map and the list spend on an entry.
-  return tile.data.size() + key.open.size() * sizeof(uint64_t) * 2 + 128;
+  return tile.Size() + key.open.size() * sizeof(uint64_t) * 2 + 128;
 }
 
 void TileCache::Bind(const std::vector<float>& layout) {

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -20,9 +21,14 @@ class TileCache {
     std::vector<uint64_t> open;  // one bit per cell of the tile and its border, row by row
     bool operator==(const Key&) const = default;
   };
+  using Data = std::vector<unsigned char>;
   struct Tile {
-    std::vector<unsigned char> data;  // Detour's tile data as built, before any mesh linked it; empty: nothing walkable
+    // Detour's tile data as built; null or empty: nothing walkable. Shared with the one mesh
+    // that may hold it in place: Detour links a tile afresh whenever it is added, so data a
+    // mesh linked once serves the next as well as a clean copy.
+    std::shared_ptr<Data> data;
     int polygons = 0;
+    size_t Size() const { return data ? data->size() : 0; }
   };
 
   explicit TileCache(size_t maxBytes);

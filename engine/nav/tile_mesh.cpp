@@ -54,6 +54,7 @@ bool TileMesh::Init(const BlockedGrid& grid, const Settings& settings) {
   _polygons = 0;
 
   dtFreeNavMesh(_nav);
+  _inPlace.assign(static_cast<size_t>(tiles), nullptr);  // after the mesh that pointed into them
   _nav = dtAllocNavMesh();
   if (!_nav) return false;
   dtNavMeshParams params;
@@ -132,6 +133,7 @@ std::vector<float> TileMesh::Layout() const {
 bool TileMesh::BuildTile(const BlockedGrid& grid, int tx, int tz) {
   const auto index = static_cast<size_t>(tz * _tilesX + tx);
   if (const dtMeshTile* old = _nav->getTileAt(tx, tz, 0)) _nav->removeTile(_nav->getTileRef(old), nullptr, nullptr);
+  _inPlace[index].reset();
   _polygons -= _tilePolygons[index];
   _tilePolygons[index] = 0;
 
@@ -146,15 +148,23 @@ bool TileMesh::BuildTile(const BlockedGrid& grid, int tx, int tz) {
     if (_cache) _cache->Store(_key, built);
   }
   const TileCache::Tile& tile = cached ? *cached : built;
-  if (tile.data.empty()) return true;
-  // The mesh links the tile inside its data and frees it with the tile: it gets a copy of its own.
-  const int size = static_cast<int>(tile.data.size());
-  auto* data = static_cast<unsigned char*>(dtAlloc(tile.data.size(), DT_ALLOC_PERM));
-  if (!data) return false;
-  std::memcpy(data, tile.data.data(), tile.data.size());
-  if (dtStatusFailed(_nav->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
-    dtFree(data);
-    return false;
+  if (tile.Size() == 0) return true;
+  const int size = static_cast<int>(tile.Size());
+  // Detour links the tile inside its data. Data no other mesh holds is added in place and kept
+  // alive here (the cache may drop it meanwhile); data another mesh holds is copied, and Detour
+  // frees the copy with the tile.
+  const bool heldElsewhere = cached && tile.data.use_count() > 1;
+  if (!heldElsewhere) {
+    if (dtStatusFailed(_nav->addTile(tile.data->data(), size, 0, 0, nullptr))) return false;
+    _inPlace[index] = tile.data;
+  } else {
+    auto* data = static_cast<unsigned char*>(dtAlloc(tile.Size(), DT_ALLOC_PERM));
+    if (!data) return false;
+    std::memcpy(data, tile.data->data(), tile.Size());
+    if (dtStatusFailed(_nav->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      return false;
+    }
   }
   _tilePolygons[index] = tile.polygons;
   _polygons += tile.polygons;
@@ -234,7 +244,7 @@ bool TileMesh::RunRecast(const BlockedGrid& grid, int tx, int tz, TileCache::Til
   int dataSize = 0;
   unsigned char* data = MakeDetourData(*polygons, _settings, tx, tz, dataSize);
   if (!data) return false;
-  tile.data.assign(data, data + dataSize);
+  tile.data = std::make_shared<TileCache::Data>(data, data + dataSize);
   dtFree(data);
   tile.polygons = polygons->npolys;
   return true;

@@ -45,7 +45,7 @@ class TileMesh {
   void TouchAll();
   // Rebuilds the touched tiles from the grid. False when a tile could not be built.
   bool Update(const BlockedGrid& grid);
-  // Tiles built from cells seen before are copied from the cache instead of built again; null
+  // Tiles built from cells seen before come from the cache instead of being built again; null
   // (the default) builds every tile. Set it after Init.
   void SetCache(std::shared_ptr<TileCache> cache);
   const std::shared_ptr<TileCache>& Cache() const { return _cache; }
@@ -65,6 +65,9 @@ class TileMesh {
   int _tileSide = 0, _tilesX = 0, _tilesZ = 0, _maxTilePolygons = 0;
   std::vector<bool> _touched;
   std::vector<int> _tilePolygons;
+  // The data each tile's Detour tile lies in when it was added in place (the cache's own, or
+  // the one just built); null when Detour holds a copy of its own.
+  std::vector<std::shared_ptr<TileCache::Data>> _inPlace;
   int _polygons = 0;
   // One heightfield the size of a tile with its border, refilled for every tile built.
   rcCompactHeightfield* _field = nullptr;

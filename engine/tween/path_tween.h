@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/math.h"
+#include "engine/tween/polyline.h"
 #include "engine/tween/tween.h"
 
 #include <vector>
@@ -30,25 +31,20 @@ class PathTween final : public Tween {
   PathTween(Transform& transform, std::vector<Vec3> waypoints, double duration, PathOptions options);
 
   // The path's length (start included), known once the tween has started.
-  double Length() const { return _length; }
-  // The point at a distance along the path; beyond either end it carries on along the end
-  // segment, which is where look-ahead points and overshooting eases land.
-  Vec3 PointAt(double distance) const;
+  double Length() const { return _line.Length(); }
+  // The point at a distance along the path (see Polyline::PointAt).
+  Vec3 PointAt(double distance) const { return _line.PointAt(distance); }
 
  protected:
   void OnStartup() override;
   void Apply(double localTime, int64_t loop) override;
-  double Distance() const override { return _length; }
+  double Distance() const override { return _line.Length(); }
 
  private:
-  Vec3 DirectionAt(double distance) const;
-
   Transform* _transform;
   std::vector<Vec3> _waypoints;
   PathOptions _options;
-  std::vector<Vec3> _points;       // start, then the waypoints
-  std::vector<double> _distances;  // distance along the path to each point
-  double _length = 0;
+  Polyline _line;  // from the start, built once the tween starts
 };
 
 }  // namespace engine

@@ -2,8 +2,7 @@
 #include "tools/level_check/successor_model.h"
 
 #include "engine/nav/nav_graph.h"
-#include "engine/tween/path_tween.h"
-#include "engine/tween/tweens.h"
+#include "engine/tween/polyline.h"
 #include "game/kit/scene_object_extensions.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/car_dolly_cart.h"
@@ -39,11 +38,12 @@ constexpr float kQueueReach = 0.5f;
 // call. The drive turns square from the first frame on which less than the squaring stretch is
 // left, keeping the side of the axis the car faces on that frame; the frames either side must
 // agree, so a frame counted differently could not change the answer.
-int SquaredFacing(const engine::PathTween& path, bool backwards, engine::Vec3 axis) {
+int SquaredFacing(const engine::Polyline& path, bool backwards, engine::Vec3 axis) {
   double length = path.Length();
   if (length <= 0) return 0;
   float stretch = std::min(Main::CarMover::kSquaringDistance, static_cast<float>(length) * 0.6f);
-  double duration = path.Duration();
+  // A speed-based linear tween lasts its length over the speed.
+  double duration = length / static_cast<double>(Main::GameSettings::CarSpeed);
   auto facingAt = [&](double elapsed) {
     double distance = static_cast<double>(static_cast<float>(elapsed / duration)) * length;
     engine::Vec3 facing = path.PointAt(distance + static_cast<double>(kLookAhead) * length) - path.PointAt(distance);
@@ -51,18 +51,21 @@ int SquaredFacing(const engine::PathTween& path, bool backwards, engine::Vec3 ax
     if (glm::length(facing) <= 1e-6f) return 0.0f;
     return glm::dot(glm::normalize(facing), axis);
   };
-  std::vector<double> frames;
+  // The frames' ends up to the one that turns square; only the last two are kept.
+  double before = -1, last = -1;
+  size_t frames = 0;
   for (double at = 0;;) {
     double next = at + kFrame;
     if (next + kTimeEpsilon >= duration) next = duration;
-    frames.push_back(next);
+    before = last;
+    last = next;
+    ++frames;
     auto remaining = static_cast<float>(length * (1 - next / duration));
     if (remaining < stretch || next >= duration) break;
     at = next;
   }
-  if (frames.size() < 2 || static_cast<float>(length * (1 - frames.back() / duration)) >= stretch) return 0;
-  double last = frames.back();
-  std::vector<double> around = {frames[frames.size() - 2], last, std::min(duration, last + kFrame)};
+  if (frames < 2 || static_cast<float>(length * (1 - last / duration)) >= stretch) return 0;
+  const double around[] = {before, last, std::min(duration, last + kFrame)};
   int side = 0;
   for (double elapsed : around) {
     float dot = facingAt(elapsed);
@@ -184,24 +187,15 @@ MovePlan SuccessorModel::Plan(const Snapshot& state, const LegalMove& move) {
     return plan;
   }
   axis = glm::normalize(axis);
-  // The drive's own tween, set up as the mover sets it and jumped to its end at once: that reads
-  // the path from where the car stands, and the tween then says where it puts the car when.
+  // The line the drive's tween follows, as the mover sets it up: from where the car stands
+  // through the path's points after its first. Only its geometry is needed, not the tween.
   engine::Transform& t = car.GetTransform();
   t.SetPosition(from.position);
   t.SetRotation(from.rotation);
-  engine::PathOptions options;
-  options.orientToPath = true;
-  options.lookAhead = kLookAhead;
-  options.backwards = angle >= 90.0f;
-  auto tween = engine::Tweens::DoPath(t, std::vector<engine::Vec3>(move.path.begin() + 1, move.path.end()),
-                                      Main::GameSettings::CarSpeed, options);
-  tween->SetSpeedBased(true);
-  tween->SetEase(engine::Ease::Linear);
-  tween->Kill(true);
-  int side = SquaredFacing(static_cast<const engine::PathTween&>(*tween), options.backwards, axis);
+  bool backwards = angle >= 90.0f;
+  engine::Polyline line(t.Position(), std::span<const engine::Vec3>(move.path).subspan(1));
+  int side = SquaredFacing(line, backwards, axis);
   if (side == 0) {
-    t.SetPosition(from.position);
-    t.SetRotation(from.rotation);
     plan.why = "a facing too close to call";
     return plan;
   }
