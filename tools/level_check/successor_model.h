@@ -61,6 +61,12 @@ class SuccessorModel {
   struct RoadShape {
     std::vector<int> cars;              // front car first
     std::vector<engine::Vec2> samples;  // points along the path, (x, z)
+    // Runs of consecutive samples with the box around them, so a car far from a run skips it.
+    struct Run {
+      size_t begin = 0, end = 0;
+      engine::Vec2 low{0}, high{0};
+    };
+    std::vector<Run> runs;
   };
   void Pose(const Snapshot& state);
   // Whether the car, standing so, could stop a queued car on the road.
