@@ -1,12 +1,13 @@
-// Tiles copied from the cache against tiles built afresh: after every random change a mesh with
-// a cache (roomy, or so small it keeps evicting) must hold exactly the polygons of one without,
-// and a graph with a cache, rebuilt on the same cache halfway, must search exactly like one
-// without.
+// Tiles taken from the cache against tiles built afresh: after every random change a mesh with
+// a cache (roomy, or so small it keeps evicting) must hold exactly the polygons and links of one
+// without, while another mesh on the same cache rebuilds all its tiles; and a graph with a
+// cache, rebuilt on the same cache halfway, must search exactly like one without.
 #include "engine/nav/tile_mesh.h"
 #include "nav_fixture.h"
 
 #include <recastnavigation/DetourNavMesh.h>
 
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -29,6 +30,13 @@ std::vector<float> PolygonsOf(const TileMesh& mesh, int tilesX, int tilesZ) {
         out.push_back(poly.vertCount);
         for (int v = 0; v < poly.vertCount; ++v) out.push_back(poly.verts[v]);
         for (int v = 0; v < poly.vertCount; ++v) out.push_back(poly.neis[v]);
+        // The links Detour made, in its order, with the polygons they name (salt included).
+        for (unsigned int l = poly.firstLink; l != DT_NULL_LINK; l = tile->links[l].next) {
+          const dtLink& link = tile->links[l];
+          const auto ref = static_cast<uint64_t>(link.ref);
+          for (int shift = 0; shift < 64; shift += 16) out.push_back(static_cast<float>((ref >> shift) & 0xffff));
+          out.push_back(link.edge);
+        }
       }
     }
   return out;
@@ -45,11 +53,15 @@ TEST_P(TileCacheTest, CachedMeshHoldsTheSamePolygonsAsOneBuiltAfresh) {
   settings.top = 4;
   settings.groundSpan = 10;
   settings.walkableHeight = 20;
-  TileMesh a, b;
+  // c shares b's cache and rebuilds every tile each step, so the tiles it finds are mostly the
+  // ones b holds: it must link copies of them, never b's own.
+  TileMesh a, b, c;
   ASSERT_TRUE(a.Init(plain, settings));
   ASSERT_TRUE(b.Init(cached, settings));
+  ASSERT_TRUE(c.Init(cached, settings));
   auto cache = std::make_shared<TileCache>(GetParam());
   b.SetCache(cache);
+  c.SetCache(cache);
   const int tilesX = (width + a.TileSide() - 1) / a.TileSide(), tilesZ = (height + a.TileSide() - 1) / a.TileSide();
 
   // A handful of cars that drive between a few places, so the same cells come back often.
@@ -84,8 +96,11 @@ TEST_P(TileCacheTest, CachedMeshHoldsTheSamePolygonsAsOneBuiltAfresh) {
     }
     ASSERT_TRUE(a.Update(plain));
     ASSERT_TRUE(b.Update(cached));
+    c.TouchAll();
+    ASSERT_TRUE(c.Update(cached));
     ASSERT_EQ(a.PolygonCount(), b.PolygonCount()) << "step " << step;
     ASSERT_EQ(PolygonsOf(a, tilesX, tilesZ), PolygonsOf(b, tilesX, tilesZ)) << "step " << step;
+    ASSERT_EQ(c.PolygonCount(), a.PolygonCount()) << "step " << step;
   }
   EXPECT_GT(cache->Hits(), 0u);
   EXPECT_LE(cache->Bytes(), GetParam());
@@ -98,7 +113,7 @@ TEST(TileCacheBindTest, OtherSettingsForgetTheTiles) {
   TileCache cache(1 << 20);
   cache.Bind({1, 2});
   TileCache::Key key{0, 0, {7}};
-  cache.Store(key, {{1, 2, 3}, 1});
+  cache.Store(key, {std::make_shared<TileCache::Data>(TileCache::Data{1, 2, 3}), 1});
   cache.Bind({1, 2});
   ASSERT_NE(cache.Find(key), nullptr);
   cache.Bind({1, 3});
