@@ -33,8 +33,6 @@ constexpr float kReverseMargin = 1.0f;  // degrees either side of 90
 // A body nearer than this to a road's path may stop a queued car: the probe's radius of 0.2
 // around a point on the path, and a wide margin for bodies on a bend and for float noise.
 constexpr float kQueueReach = 0.5f;
-// Samples of a road's path boxed together for Near's first look.
-constexpr size_t kRunLength = 16;
 
 // Which way along the bay's axis the car ends: +1 facing along it, -1 against it, 0 too close to
 // call. The drive turns square from the first frame on which less than the squaring stretch is
@@ -92,20 +90,13 @@ SuccessorModel::SuccessorModel(StageSession& session) : _session(session) {
       road = static_cast<int>(it - paths.begin());
       if (it == paths.end()) {
         paths.push_back(path);
-        RoadShape shape;
+        std::vector<engine::Vec2> points;
         for (float d = 0; d < path->PathLength() + 0.05f; d += 0.1f) {
           engine::Vec3 p = path->EvaluatePosition(std::min(d, path->PathLength()), engine::PathUnits::Distance);
-          shape.samples.push_back({p.x, p.z});
+          points.push_back({p.x, p.z});
         }
-        for (size_t begin = 0; begin < shape.samples.size(); begin += kRunLength) {
-          RoadShape::Run run{begin, std::min(begin + kRunLength, shape.samples.size()), shape.samples[begin],
-                             shape.samples[begin]};
-          for (size_t i = run.begin; i < run.end; ++i) {
-            run.low = glm::min(run.low, shape.samples[i]);
-            run.high = glm::max(run.high, shape.samples[i]);
-          }
-          shape.runs.push_back(run);
-        }
+        RoadShape shape;
+        shape.samples = RoadSamples(std::move(points));
         _roads.push_back(std::move(shape));
       }
       _roads[static_cast<size_t>(road)].cars.push_back(static_cast<int>(i));
@@ -129,24 +120,9 @@ bool SuccessorModel::Near(int road, int car, const CarPose& pose) const {
   engine::Vec3 f = pose.rotation * engine::kForward;
   engine::Vec2 forward{f.x, f.z};
   forward = glm::length(forward) > 1e-6f ? glm::normalize(forward) : engine::Vec2(0, 1);
-  engine::Vec2 right{forward.y, -forward.x};
   engine::Vec2 half{0.45f, 0.46f * _session.Cars()[static_cast<size_t>(car)]->Length()};
   engine::Vec2 centre{pose.position.x, pose.position.z};
-  // A sample within reach of the body is within its circumscribed circle grown by the reach,
-  // with a hair to spare for rounding: runs whose box lies farther off are skipped.
-  const float bound = glm::length(half) + kQueueReach + 1e-3f;
-  const RoadShape& shape = _roads[static_cast<size_t>(road)];
-  for (const RoadShape::Run& run : shape.runs) {
-    engine::Vec2 gap = glm::max(glm::max(run.low - centre, centre - run.high), engine::Vec2(0));
-    if (glm::dot(gap, gap) >= bound * bound) continue;
-    for (size_t i = run.begin; i < run.end; ++i) {
-      engine::Vec2 d = shape.samples[i] - centre;
-      engine::Vec2 out{std::max(std::abs(glm::dot(d, right)) - half.x, 0.0f),
-                       std::max(std::abs(glm::dot(d, forward)) - half.y, 0.0f)};
-      if (glm::dot(out, out) < kQueueReach * kQueueReach) return true;
-    }
-  }
-  return false;
+  return _roads[static_cast<size_t>(road)].samples.Near(centre, forward, half, kQueueReach);
 }
 
 std::vector<LegalMove> SuccessorModel::LegalMoves(const Snapshot& state) {

@@ -9,6 +9,7 @@
 // rolls next to the moving car, one not seen yet) is left to a real drive.
 #pragma once
 
+#include "tools/level_check/road_samples.h"
 #include "tools/level_check/stage_session.h"
 
 #include <map>
@@ -59,14 +60,8 @@ class SuccessorModel {
 
  private:
   struct RoadShape {
-    std::vector<int> cars;              // front car first
-    std::vector<engine::Vec2> samples;  // points along the path, (x, z)
-    // Runs of consecutive samples with the box around them, so a car far from a run skips it.
-    struct Run {
-      size_t begin = 0, end = 0;
-      engine::Vec2 low{0}, high{0};
-    };
-    std::vector<Run> runs;
+    std::vector<int> cars;  // front car first
+    RoadSamples samples;    // points along the path, (x, z)
   };
   void Pose(const Snapshot& state);
   // Whether the car, standing so, could stop a queued car on the road.
