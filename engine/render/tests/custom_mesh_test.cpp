@@ -31,6 +31,17 @@ std::shared_ptr<MeshData> Square(Vec3 at, float half, Vec4 paintLeft) {
   return mesh;
 }
 
+// The app's world with a camera looking straight down on the origin from 10 up, over black.
+World& TopDownOnBlack(WindowApp& app) {
+  World& world = app.GetWorld();
+  auto& cameraObject = world.CreateObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  cameraObject.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
+  cameraObject.GetTransform().SetPosition({0, 10, 0});
+  cameraObject.GetTransform().SetEulerAngles({90, 0, 0});
+  return world;
+}
+
 MeshRenderer& Custom(World& world, const char* name, std::shared_ptr<MeshData> mesh, Vec4 color) {
   auto& renderer = world.CreateObject(name).AddComponent<MeshRenderer>();
   renderer.mesh = MeshKind::Custom;
@@ -42,12 +53,7 @@ MeshRenderer& Custom(World& world, const char* name, std::shared_ptr<MeshData> m
 TEST_F(WindowTest, CustomMeshesDrawTheirPaintBlendInOrderAndAreLetGo) {
   WindowApp app(WindowAppSettings{"custom mesh test", 400, 400, true, false});
   app.Open();
-  World& world = app.GetWorld();
-  auto& cameraObject = world.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
-  cameraObject.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
-  cameraObject.GetTransform().SetPosition({0, 10, 0});
-  cameraObject.GetTransform().SetEulerAngles({90, 0, 0});
+  World& world = TopDownOnBlack(app);
   // The see-through shade is created before the square it lies on.
   auto& shade = Custom(world, "shade", Square({0, 0.05f, 0}, 1, Vec4(0, 0, 0, 1)), {1, 1, 1, 0.5f});
   Custom(world, "square", Square({0, 0, 0}, 3, Vec4(0, 1, 0, 1)), {0, 0, 1, 1});
@@ -77,12 +83,7 @@ TEST_F(WindowTest, CustomMeshesDrawTheirPaintBlendInOrderAndAreLetGo) {
 TEST_F(WindowTest, ADrawOnlyMeshIsDrawnFromItsUploadAlone) {
   WindowApp app(WindowAppSettings{"draw-only mesh test", 400, 400, true, false});
   app.Open();
-  World& world = app.GetWorld();
-  auto& cameraObject = world.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
-  cameraObject.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
-  cameraObject.GetTransform().SetPosition({0, 10, 0});
-  cameraObject.GetTransform().SetEulerAngles({90, 0, 0});
+  World& world = TopDownOnBlack(app);
   auto drawOnly = std::make_shared<MeshData>(*Square({0, 0, 0}, 3, Vec4(0, 1, 0, 1)));
   drawOnly->freeAfterUpload = true;
   Custom(world, "square", drawOnly, {0, 0, 1, 1});
@@ -141,12 +142,7 @@ std::shared_ptr<MeshData> Grid(float half, int quads, Vec4 paint) {
 TEST_F(WindowTest, BigMeshesDrawTheirOwnTrianglesWholeAndInPart) {
   WindowApp app(WindowAppSettings{"big mesh test", 400, 400, true, false});
   app.Open();
-  World& world = app.GetWorld();
-  auto& cameraObject = world.CreateObject("Main Camera");
-  cameraObject.SetTag("MainCamera");
-  cameraObject.AddComponent<Camera>().backgroundColor = {0, 0, 0, 1};
-  cameraObject.GetTransform().SetPosition({0, 10, 0});
-  cameraObject.GetTransform().SetEulerAngles({90, 0, 0});
+  World& world = TopDownOnBlack(app);
   // Left: a square whose vertices come after 70000 unused ones far out of sight, so its indices
   // are past what 16 bits hold. Right: 1152 triangles in many runs.
   auto wide = std::make_shared<MeshData>();
