@@ -2,6 +2,7 @@
 #include "engine/app/window_app.h"
 
 #include "engine/app/window_debug_panel.h"
+#include "engine/app/window_driver_warm_up.h"
 #include "engine/audio/audio.h"
 #include "engine/audio/sdl_audio_device.h"
 #include "engine/core/log.h"
@@ -13,6 +14,7 @@
 #include "engine/render/gl_driver.h"
 #include "engine/render/multisample_target.h"
 #include "engine/render/renderer.h"
+#include "engine/render/text_mesher.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <future>
 #include <stdexcept>
 #include <thread>
 
@@ -151,6 +154,7 @@ WindowApp::WindowApp(WindowAppSettings settings) : _settings(std::move(settings)
 WindowApp::~WindowApp() {
   // The device's thread renders the world's mixer: it stops before SDL goes.
   if (Audio* audio = _world.FindSystem<Audio>()) audio->AttachDevice(nullptr);
+  _driverWarmUp.reset();
   _debugPanel.reset();
   _multisampleTarget.reset();
   _renderer.reset();
@@ -160,6 +164,9 @@ WindowApp::~WindowApp() {
 }
 
 void WindowApp::Open() {
+  // The renderer's font atlas is baked while SDL and the driver load, which takes far longer.
+  // Nothing else reads fonts before the renderer is set up.
+  std::future<void> atlasBaked = std::async(std::launch::async, [] { RendererFontAtlas(); });
   // We handle SIGINT/SIGTERM ourselves so the quit event is sent before the loop ends.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Touches arrive as touches; synthesized mouse events would double every tap.
@@ -192,10 +199,13 @@ void WindowApp::Open() {
   _glContext = context;
   ApplyFrameSettings();
   UpdateDrawableSize();
+  std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  atlasBaked.get();
+  if (_settings.warmUpDriverOnHelpers && IsSoftwareRasterizer(glRenderer))
+    _driverWarmUp = std::make_unique<DriverWarmUp>(_window, _drawableWidth, _drawableHeight);
   _renderer = std::make_unique<Renderer>();
   _renderer->Initialize();
   _debugPanel = std::make_unique<WindowDebugPanel>(_window, _glContext);
-  std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
   ChooseMultisampling(glRenderer);
   // Only a software rasteriser is asked: there redrawing the unchanged part of a frame is what
   // costs, and its window keeps its back buffer; a GPU's swap chain may rotate buffers instead.
@@ -417,6 +427,8 @@ bool WindowApp::RunFrame(double deltaSeconds) {
 }
 
 void WindowApp::Present() {
+  // The helpers' code is in the driver's cache once they are done.
+  _driverWarmUp.reset();
   if (_multisampleTarget) _multisampleTarget->Bind(_drawableWidth, _drawableHeight);
   // The back buffer still shows the last frame unless the window was exposed or resized since, or
   // the testers' panel was drawn over it.

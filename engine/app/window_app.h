@@ -24,6 +24,7 @@
 
 namespace engine {
 
+class DriverWarmUp;
 class MultisampleTarget;
 class WindowDebugPanel;
 class Renderer;
@@ -37,6 +38,9 @@ struct WindowAppSettings {
   // samples a pixel took about half of llvmpipe's frame), unless multisampleOnSoftware is set.
   bool multisample = true;
   bool multisampleOnSoftware = false;
+  // On a software rasteriser, helper threads compile the driver's code for the renderer's drawing
+  // states while the first scene is built, and the first frame waits for them (see DriverWarmUp).
+  bool warmUpDriverOnHelpers = true;
   // Opens the default sound output for the world's mixer (after the first frame is presented);
   // without one the game runs silent.
   bool audio = true;
@@ -115,6 +119,7 @@ class WindowApp {
   std::unique_ptr<Renderer> _renderer;
   std::unique_ptr<MultisampleTarget> _multisampleTarget;
   std::unique_ptr<WindowDebugPanel> _debugPanel;
+  std::unique_ptr<DriverWarmUp> _driverWarmUp;  // until the first frame is drawn
   void* _window = nullptr;     // SDL_Window*
   void* _glContext = nullptr;  // SDL_GLContext
   bool _multisampled = false;

@@ -59,6 +59,11 @@ Renderer::~Renderer() {
   if (_fontAtlas) glDeleteTextures(1, &_fontAtlas);
 }
 
+void Renderer::InitializeForWarmUp() {
+  _blankAtlas = true;
+  Initialize();
+}
+
 void Renderer::Initialize() {
   _lit = GlProgram("lit", shaders::kLitVertex, shaders::kLitFragment);
   _flat = GlProgram("flat", shaders::kFlatVertex, shaders::kFlatFragment);
@@ -167,7 +172,8 @@ bool Renderer::DrawMeshesOverKeptLayer(const FrameRecord::CameraPass& pass, GLui
   return true;
 }
 
-FrameRecord Renderer::WarmUpRecord() {
+FrameRecord Renderer::WarmUpRecord(int part) {
+  auto wanted = [part](int p) { return part == kWarmUpAll || part == p; };
   FrameRecord warm;
   warm.width = _frame.width;
   warm.height = _frame.height;
@@ -175,27 +181,34 @@ FrameRecord Renderer::WarmUpRecord() {
   FrameRecord::CameraPass pass;
   // Everything lands far to the right of the view: clipped away whole, no pixel drawn.
   pass.viewProjection = glm::translate(Mat4(1), Vec3(50, 0, 0)) * glm::scale(Mat4(1), Vec3(0.01f));
+  // Parts 0-3: the lit meshes with and without stencil and blending; 4: the outline hull;
+  // 5: labels and particles in the world; 6: the UI.
   for (bool stencil : {false, true})
     for (bool blend : {false, true}) {
+      if (!wanted(static_cast<int>(stencil) * 2 + static_cast<int>(blend))) continue;
       FrameRecord::Mesh mesh;
       mesh.texture = _white;
       mesh.blend = blend;
       mesh.stencil = stencil;
       warm.meshes.push_back(mesh);
     }
-  warm.outlines.push_back({});
   pass.meshCount = warm.meshes.size();
-  pass.outlineCount = 1;
+  if (wanted(4)) {
+    warm.outlines.push_back({});
+    pass.outlineCount = 1;
+  }
   for (int i = 0; i < 12; ++i) warm.vertices.push_back({Vec3(-1000, -1000, 0), Vec2(0), Vec4(1)});
-  pass.worldTexts = {FontAtlas(), 1, 0, 3};
-  pass.particles = {FontAtlas(), 2, 3, 3};
+  if (wanted(5)) {
+    pass.worldTexts = {FontAtlas(), 1, 0, 3};
+    pass.particles = {FontAtlas(), 2, 3, 3};
+  }
   warm.cameras.push_back(pass);
-  warm.ui = {{FontAtlas(), 1, 6, 3}, {FontAtlas(), 2, 9, 3}};
+  if (wanted(6)) warm.ui = {{FontAtlas(), 1, 6, 3}, {FontAtlas(), 2, 9, 3}};
   return warm;
 }
 
-void Renderer::WarmUp() {
-  FrameRecord warm = WarmUpRecord();
+void Renderer::WarmUp(int part) {
+  FrameRecord warm = WarmUpRecord(part);
   std::swap(_frame, warm);
   _stream->Upload(_frame.vertices);
   const FrameRecord::CameraPass& pass = _frame.cameras.front();
@@ -204,6 +217,14 @@ void Renderer::WarmUp() {
   DrawSprites(pass.particles, pass.viewProjection, true);
   DrawUi();
   std::swap(_frame, warm);
+}
+
+void Renderer::WarmUpPart(int part, int width, int height) {
+  _frame.width = width;
+  _frame.height = height;
+  glViewport(0, 0, width, height);
+  WarmUp(part);
+  glFinish();
 }
 
 void Renderer::DrawPrepared(bool targetHoldsLastFrame) {
@@ -227,7 +248,7 @@ void Renderer::DrawPrepared(bool targetHoldsLastFrame) {
   // first screen that stands still, where a missed frame shows least.)
   _stats.warmedUp = false;
   if (_framesDrawn == 1 && _warmUp) {
-    WarmUp();
+    WarmUp(kWarmUpAll);
     _stats.warmedUp = true;
     _stream->Upload(_frame.vertices);
   }
@@ -585,11 +606,13 @@ namespace engine {
 GLuint Renderer::FontAtlas() {
   if (_fontAtlas) return _fontAtlas;
   const auto& atlas = RendererFontAtlas();
-  const std::vector<uint8_t> pixels = RendererFontAtlasPixels();
+  // A warm-up renderer needs a texture of the atlas's size and kind only, not its glyphs.
+  const std::vector<uint8_t> pixels = _blankAtlas ? std::vector<uint8_t>() : RendererFontAtlasPixels();
   glGenTextures(1, &_fontAtlas);
   glBindTexture(GL_TEXTURE_2D, _fontAtlas);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+               pixels.empty() ? nullptr : pixels.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -58,6 +58,9 @@ class Renderer {
 
   // Needs a current GL context (for every call below).
   void Initialize();
+  // For a renderer that only draws warm-up parts (see WarmUpPart): the same programs and
+  // textures of the same kinds, with the font atlas left blank.
+  void InitializeForWarmUp();
 
   // Gathers the frame for a drawable of width x height pixels. True when it differs from the
   // frame drawn last, when nothing has been drawn yet, or while particles are on screen.
@@ -99,6 +102,14 @@ class Renderer {
   // The second frame drawn compiles the driver's code for every drawing state out of sight (see
   // DrawPrepared). On unless switched off before that frame, for comparison.
   void SetWarmUp(bool on) { _warmUp = on; }
+  // The warm-up's drawing states in parts, each compiling different driver code, so that
+  // renderers on other contexts and threads can draw them at once before the first frame. A
+  // software rasteriser keeps what it compiled in its shader cache on disk, where this
+  // renderer's own warm-up and first frame then find it instead of compiling again. Draws part
+  // `part` (0 to kWarmUpParts - 1) out of sight into the bound framebuffer of width x height
+  // pixels and waits for the driver.
+  static constexpr int kWarmUpParts = 7;
+  void WarmUpPart(int part, int width, int height);
 
   // Of the frame prepared last (and drawn, for the kept-layer figures).
   const RenderStats& LastStats() const { return _stats; }
@@ -132,9 +143,10 @@ class Renderer {
   void DrawMesh(const FrameRecord::CameraPass& pass, const GpuMesh& mesh, const Mat4& model) const;
   void DrawSprites(const FrameRecord::Sprites& sprites, const Mat4& viewProjection, bool depthTest);
   void DrawUi();
-  // Draws out of sight in every state the frames use (see DrawPrepared).
-  FrameRecord WarmUpRecord();
-  void WarmUp();
+  // Draws out of sight in every state the frames use (see DrawPrepared), or in one part of them.
+  static constexpr int kWarmUpAll = -1;
+  FrameRecord WarmUpRecord(int part);
+  void WarmUp(int part);
 
   GLuint TextureNamed(const std::string& name);
   // Custom meshes are uploaded once per shared mesh and dropped when no renderer holds it.
@@ -171,6 +183,7 @@ class Renderer {
   bool _drawnValid = false;
   bool _keepStillLayer = false;
   bool _warmUp = true;
+  bool _blankAtlas = false;  // a warm-up renderer's
   bool _layerRefused = false;  // by the driver, once: then never tried again
   SettledMeshes _settled;
   std::unique_ptr<LayerTarget> _layer;

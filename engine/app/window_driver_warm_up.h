@@ -1,0 +1,32 @@
+// Compiles a software rasteriser's code for the renderer's drawing states on helper threads
+// while the window's own thread builds the first scene.
+//
+// On a software rasteriser the first draw in each state compiles its code (tens of milliseconds
+// apiece, a hundred for the first on a first launch), on the thread that draws. Each helper
+// opens a context of its own on the window and draws one part of the renderer's warm-up out of
+// sight (Renderer::WarmUpPart), all at once; the driver keeps the code it compiles in its shader
+// cache on disk, where the window's context finds it when its first frame and its own warm-up
+// draw the same states. The helpers' contexts share nothing with the window's, and draw no pixel.
+#pragma once
+
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class DriverWarmUp {
+ public:
+  // Starts the helpers for a window (SDL_Window*) whose drawable is width x height pixels.
+  DriverWarmUp(void* sdlWindow, int width, int height);
+  // Waits for the helpers and logs what kept them from their work, if anything did.
+  ~DriverWarmUp();
+  DriverWarmUp(const DriverWarmUp&) = delete;
+  DriverWarmUp& operator=(const DriverWarmUp&) = delete;
+
+ private:
+  std::vector<std::thread> _helpers;
+  std::vector<std::string> _problems;  // one per helper, empty when it went well
+};
+
+}  // namespace engine
