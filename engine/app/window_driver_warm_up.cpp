@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <string>
@@ -13,9 +14,14 @@
 namespace engine {
 namespace {
 
-// What went wrong goes into `problem`, to be logged by the window's thread: the log's listeners
-// belong to the game, which runs on that thread alone.
-void WarmUpPart(SDL_Window* window, int part, int width, int height, std::string& problem) {
+// Few helpers, each drawing several parts: every context a helper opens costs the window's
+// thread time too (its swaps and events wait on the display while contexts come and go), and on
+// a machine already busy more helpers only take turns. Three drew the first frame soonest.
+constexpr unsigned kMostHelpers = 3;
+
+// Draws the parts `first`, `first + step`, ... What went wrong goes into `problem`, to be logged
+// by the window's thread: the log's listeners belong to the game, which runs on that thread alone.
+void WarmUpParts(SDL_Window* window, int first, int step, int width, int height, std::string& problem) {
   // Created on this thread, so current here and sharing nothing with the window's context.
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
@@ -25,7 +31,7 @@ void WarmUpPart(SDL_Window* window, int part, int width, int height, std::string
   try {
     Renderer renderer;
     renderer.InitializeForWarmUp();
-    renderer.WarmUpPart(part, width, height);
+    for (int part = first; part < Renderer::kWarmUpParts; part += step) renderer.WarmUpPart(part, width, height);
   } catch (const std::exception& error) {
     problem = std::string("the driver's warm-up stopped: ") + error.what();
   }
@@ -37,9 +43,13 @@ void WarmUpPart(SDL_Window* window, int part, int width, int height, std::string
 
 DriverWarmUp::DriverWarmUp(void* sdlWindow, int width, int height) {
   auto* window = static_cast<SDL_Window*>(sdlWindow);
-  _problems.resize(Renderer::kWarmUpParts);
-  for (int part = 0; part < Renderer::kWarmUpParts; ++part)
-    _helpers.emplace_back(WarmUpPart, window, part, width, height, std::ref(_problems[static_cast<size_t>(part)]));
+  // A helper on a machine of one core would only take turns with the window's thread.
+  const unsigned cores = std::thread::hardware_concurrency();
+  const int helpers = static_cast<int>(cores < 2 ? 0 : std::min(kMostHelpers, cores - 1));
+  _problems.resize(static_cast<size_t>(helpers));
+  for (int helper = 0; helper < helpers; ++helper)
+    _helpers.emplace_back(WarmUpParts, window, helper, helpers, width, height,
+                          std::ref(_problems[static_cast<size_t>(helper)]));
 }
 
 DriverWarmUp::~DriverWarmUp() {

@@ -2,11 +2,12 @@
 // while the window's own thread builds the first scene.
 //
 // On a software rasteriser the first draw in each state compiles its code (tens of milliseconds
-// apiece, a hundred for the first on a first launch), on the thread that draws. Each helper
-// opens a context of its own on the window and draws one part of the renderer's warm-up out of
-// sight (Renderer::WarmUpPart), all at once; the driver keeps the code it compiles in its shader
-// cache on disk, where the window's context finds it when its first frame and its own warm-up
-// draw the same states. The helpers' contexts share nothing with the window's, and draw no pixel.
+// apiece, a hundred for the first on a first launch), on the thread that draws. A few helpers
+// each open a context of their own on the window and draw some parts of the renderer's warm-up
+// out of sight (Renderer::WarmUpPart), side by side; the driver keeps the code it compiles in
+// its shader cache on disk, where the window's context finds it when its first frame and its
+// own warm-up draw the same states. The helpers' contexts share nothing with the window's and
+// draw no pixel.
 #pragma once
 
 #include <string>
