@@ -200,17 +200,19 @@ void WindowApp::Open() {
   ApplyFrameSettings();
   UpdateDrawableSize();
   std::string glRenderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  ChooseMultisampling(glRenderer);
+  // Only a software rasteriser is asked: there redrawing the unchanged part of a frame is what
+  // costs, and its window keeps its back buffer; a GPU's swap chain may rotate buffers instead.
+  // Asked before the driver's helpers start: while they hold contexts on the window, its swaps
+  // wait for them.
+  _backBufferKept = !_multisampled && IsSoftwareRasterizer(glRenderer) && BackBufferOutlivesSwap();
   atlasBaked.get();
   if (_settings.warmUpDriverOnHelpers && IsSoftwareRasterizer(glRenderer))
     _driverWarmUp = std::make_unique<DriverWarmUp>(_window, _drawableWidth, _drawableHeight);
   _renderer = std::make_unique<Renderer>();
   _renderer->Initialize();
-  _debugPanel = std::make_unique<WindowDebugPanel>(_window, _glContext);
-  ChooseMultisampling(glRenderer);
-  // Only a software rasteriser is asked: there redrawing the unchanged part of a frame is what
-  // costs, and its window keeps its back buffer; a GPU's swap chain may rotate buffers instead.
-  _backBufferKept = !_multisampled && IsSoftwareRasterizer(glRenderer) && BackBufferOutlivesSwap();
   _renderer->SetTargetKeepsFrames(_backBufferKept);
+  _debugPanel = std::make_unique<WindowDebugPanel>(_window, _glContext);
   // Opened once the first frame is on screen: asking the system for a device can take a
   // tenth of a second (the sound server is tried first), and the first scene makes no sound.
   _audioPending = _settings.audio;
