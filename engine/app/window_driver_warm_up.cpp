@@ -19,21 +19,25 @@ namespace {
 // a machine already busy more helpers only take turns. Three drew the first frame soonest.
 constexpr unsigned kMostHelpers = 3;
 
-// Draws the parts `first`, `first + step`, ... What went wrong goes into `problem`, to be logged
-// by the window's thread: the log's listeners belong to the game, which runs on that thread alone.
-void WarmUpParts(SDL_Window* window, int first, int step, int width, int height, std::string& problem) {
+// Draws the parts `first`, `first + step`, ... What went wrong goes into the outcome's problem,
+// to be logged by the window's thread: the log's listeners belong to the game, which runs on
+// that thread alone.
+void WarmUpParts(SDL_Window* window, int first, int step, int width, int height, DriverWarmUp::Outcome& outcome) {
   // Created on this thread, so current here and sharing nothing with the window's context.
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
-    problem = std::string("no helper context for the driver's warm-up: ") + SDL_GetError();
+    outcome.problem = std::string("no helper context for the driver's warm-up: ") + SDL_GetError();
     return;
   }
   try {
     Renderer renderer;
     renderer.InitializeForWarmUp();
-    for (int part = first; part < Renderer::kWarmUpParts; part += step) renderer.WarmUpPart(part, width, height);
+    for (int part = first; part < Renderer::kWarmUpParts; part += step) {
+      renderer.WarmUpPart(part, width, height);
+      ++outcome.partsDrawn;
+    }
   } catch (const std::exception& error) {
-    problem = std::string("the driver's warm-up stopped: ") + error.what();
+    outcome.problem = std::string("the driver's warm-up stopped: ") + error.what();
   }
   SDL_GL_MakeCurrent(window, nullptr);
   SDL_GL_DeleteContext(context);
@@ -41,23 +45,29 @@ void WarmUpParts(SDL_Window* window, int first, int step, int width, int height,
 
 }  // namespace
 
-DriverWarmUp::DriverWarmUp(void* sdlWindow, int width, int height) {
+DriverWarmUp::DriverWarmUp(void* sdlWindow, int width, int height) : _started(std::chrono::steady_clock::now()) {
   auto* window = static_cast<SDL_Window*>(sdlWindow);
   // A helper on a machine of one core would only take turns with the window's thread.
   const unsigned cores = std::thread::hardware_concurrency();
   const int helpers = static_cast<int>(cores < 2 ? 0 : std::min(kMostHelpers, cores - 1));
-  _problems.resize(static_cast<size_t>(helpers));
+  _outcomes.resize(static_cast<size_t>(helpers));
   for (int helper = 0; helper < helpers; ++helper)
     _helpers.emplace_back(WarmUpParts, window, helper, helpers, width, height,
-                          std::ref(_problems[static_cast<size_t>(helper)]));
+                          std::ref(_outcomes[static_cast<size_t>(helper)]));
 }
 
 DriverWarmUp::~DriverWarmUp() {
   for (std::thread& helper : _helpers) helper.join();
+  if (_helpers.empty()) return;
+  int parts = 0;
+  for (const Outcome& outcome : _outcomes) parts += outcome.partsDrawn;
+  Logger::Message(fmt::format("the driver's code for {} of {} parts of the drawing states compiled on {} helpers in {:.0f} ms",
+                              parts, Renderer::kWarmUpParts, _helpers.size(),
+                              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - _started).count()));
   // Every helper meets the same trouble, as a rule: said once.
-  for (const std::string& problem : _problems)
-    if (!problem.empty()) {
-      Logger::Message(problem + "; the first frames compile the driver's code themselves");
+  for (const Outcome& outcome : _outcomes)
+    if (!outcome.problem.empty()) {
+      Logger::Message(outcome.problem + "; the first frames compile the rest themselves");
       break;
     }
 }

@@ -10,6 +10,7 @@
 // draw no pixel.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,14 +21,22 @@ class DriverWarmUp {
  public:
   // Starts the helpers for a window (SDL_Window*) whose drawable is width x height pixels.
   DriverWarmUp(void* sdlWindow, int width, int height);
-  // Waits for the helpers and logs what kept them from their work, if anything did.
+  // Waits for the helpers, then logs how many parts they drew in what time and what kept them
+  // from the rest, if anything did.
   ~DriverWarmUp();
   DriverWarmUp(const DriverWarmUp&) = delete;
   DriverWarmUp& operator=(const DriverWarmUp&) = delete;
 
+  // What one helper did, read once it has ended.
+  struct Outcome {
+    int partsDrawn = 0;
+    std::string problem;  // empty when it went well
+  };
+
  private:
+  std::chrono::steady_clock::time_point _started;
   std::vector<std::thread> _helpers;
-  std::vector<std::string> _problems;  // one per helper, empty when it went well
+  std::vector<Outcome> _outcomes;  // one per helper
 };
 
 }  // namespace engine

@@ -1,10 +1,13 @@
 // The game in a real window: drawing read back from the framebuffer, a synthetic click through
 // SDL's event queue, and a clean exit on SIGTERM. Needs a display (CI runs these under Xvfb).
+#include "engine/core/log.h"
 #include "engine/platform/application_events.h"
+#include "engine/render/gl_driver.h"
 #include "engine/render/renderer.h"
 #include "engine/render/tests/window_scene.h"
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -77,6 +80,21 @@ TEST_F(WindowTest, DrawsBoxesLabelsAndOutlines) {
     if (const char* keep = std::getenv("VELMORA_KEEP_SCREENSHOT"))
       std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
   }
+}
+
+// On a software rasteriser, helper threads compile the driver's code for every part of the
+// drawing states before the first frame, which waits for them and is drawn as ever.
+TEST_F(WindowTest, HelpersCompileTheDriversCodeForEveryDrawingStateBeforeTheFirstFrame) {
+  LogCapture log;
+  WindowApp app(WindowAppSettings{"warm-up test", 540, 960, false});
+  app.Open();
+  if (!IsSoftwareRasterizer(reinterpret_cast<const char*>(glGetString(GL_RENDERER))))
+    GTEST_SKIP() << "the helpers only start on a software rasteriser";
+  FixedScene scene(app.GetWorld());
+  app.RunFrame(1.0 / 30);
+  EXPECT_TRUE(log.Contains(fmt::format("the driver's code for {0} of {0} parts", Renderer::kWarmUpParts)));
+  EXPECT_FALSE(log.Contains("warm-up"));
+  ExpectFixedScenePicture(app, scene);
 }
 
 TEST_F(WindowTest, SyntheticMousePressAndReleaseClicksTheButtonOnce) {
