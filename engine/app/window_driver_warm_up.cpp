@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <string>
 
 namespace engine {
@@ -19,12 +20,21 @@ namespace {
 // a machine already busy more helpers only take turns. Three drew the first frame soonest.
 constexpr unsigned kMostHelpers = 3;
 
+// SDL swaps the process's X error handler in and out round a context's creation: two helpers
+// doing that at once could leave SDL's temporary one in place for good. The display serves such
+// calls one at a time anyway.
+std::mutex g_contextCalls;
+
 // Draws the parts `first`, `first + step`, ... What went wrong goes into the outcome's problem,
 // to be logged by the window's thread: the log's listeners belong to the game, which runs on
 // that thread alone.
 void WarmUpParts(SDL_Window* window, int first, int step, int width, int height, DriverWarmUp::Outcome& outcome) {
   // Created on this thread, so current here and sharing nothing with the window's context.
-  SDL_GLContext context = SDL_GL_CreateContext(window);
+  SDL_GLContext context = nullptr;
+  {
+    std::lock_guard lock(g_contextCalls);
+    context = SDL_GL_CreateContext(window);
+  }
   if (!context) {
     outcome.problem = std::string("no helper context for the driver's warm-up: ") + SDL_GetError();
     return;
@@ -39,6 +49,7 @@ void WarmUpParts(SDL_Window* window, int first, int step, int width, int height,
   } catch (const std::exception& error) {
     outcome.problem = std::string("the driver's warm-up stopped: ") + error.what();
   }
+  std::lock_guard lock(g_contextCalls);
   SDL_GL_MakeCurrent(window, nullptr);
   SDL_GL_DeleteContext(context);
 }
