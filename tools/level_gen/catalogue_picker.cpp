@@ -112,14 +112,17 @@ Picked PickLevels(std::vector<PoolLevel> pool, int first, int last, const std::v
       halfStart = level;
       targets = HalfTargets(pool, used, level, last, floor, ceilingOf(level));
     }
-    // The half's target, else a little harder than the place before, else as hard.
+    // A lot with just the detours asked at the half's target, else one a little harder than the
+    // place before, else any lot a little harder, else any as hard.
     size_t place = static_cast<size_t>(level - halfStart);
-    std::vector<double> aims{floor + kStep, floor};
-    if (place < targets.size()) aims.insert(aims.begin(), std::max(floor, targets[place]));
+    std::vector<std::pair<double, bool>> aims{{floor + kStep, true}, {floor + kStep, false}, {floor, false}};
+    if (place < targets.size()) aims.insert(aims.begin(), {std::max(floor, targets[place]), true});
     size_t best = pool.size();
-    for (double aim : aims)
+    for (auto [aim, justAsked] : aims)
       for (size_t i = 0; i < pool.size() && best == pool.size(); ++i)
-        if (!used[i] && Fits(pool[i], level) && pool[i].score >= aim && pool[i].score < ceilingOf(level)) best = i;
+        if (!used[i] && Fits(pool[i], level) && (!justAsked || pool[i].detours == DetoursAsked(level)) &&
+            pool[i].score >= aim && pool[i].score < ceilingOf(level))
+          best = i;
     if (best == pool.size()) {
       picked.problems.push_back(fmt::format(
           "level {}: no candidate left with {} detours and {} cars at least as hard as the level before (and the first "
