@@ -16,6 +16,9 @@ namespace {
 // How much harder than the place before a place aims to be where its half has no target.
 constexpr double kStep = 0.1;
 
+// How far below the peak after it a peak aims to be.
+constexpr double kPeakStep = 1.0;
+
 bool Fits(const PoolLevel& c, int level) { return c.detours >= DetoursAsked(level) && c.cars >= CarsAsked(level); }
 
 // The scores a half of a ten (its places asking the same detours, from `level` on) aims at: taking
@@ -52,9 +55,9 @@ Picked PickLevels(std::vector<PoolLevel> pool, int first, int last, const std::v
   picked.files.assign(static_cast<size_t>(std::max(0, last - first + 1)), "");
   std::vector<bool> used(pool.size(), false);
 
-  // The peaks: the hardest candidates that meet their place's asks, rising from peak to peak (the
-  // last peak takes the hardest of all); a peak whose ten began before `first` must also beat that
-  // ten's levels.
+  // The peaks: the hardest candidates that meet their place's asks, rising from peak to peak by a
+  // point where the pool allows (the last peak takes the hardest of all); a peak whose ten began
+  // before `first` must also beat that ten's levels.
   std::vector<int> peaks;
   for (int level = first; level <= last; ++level)
     if (IsPeak(level)) peaks.push_back(level);
@@ -64,9 +67,12 @@ Picked PickLevels(std::vector<PoolLevel> pool, int first, int last, const std::v
     for (int level = peaks[p] - 9; level < first; ++level)
       if (level >= 1 && level <= static_cast<int>(before.size()))
         floor = std::max(floor, before[static_cast<size_t>(level - 1)]);
+    // A point below the peak after it where a lot fits there, else just below: with many lots of
+    // the most detours, the hardest-first peaks came out level (within a tenth) ten after ten.
     size_t choice = pool.size();
-    for (size_t i = pool.size(); i-- > 0 && choice == pool.size();)
-      if (!used[i] && Fits(pool[i], peaks[p]) && pool[i].score < ceiling && pool[i].score > floor) choice = i;
+    for (double below : {ceiling - kPeakStep, ceiling})
+      for (size_t i = pool.size(); i-- > 0 && choice == pool.size();)
+        if (!used[i] && Fits(pool[i], peaks[p]) && pool[i].score < below && pool[i].score > floor) choice = i;
     if (choice == pool.size()) {
       picked.problems.push_back(fmt::format(
           "level {}: no candidate left with {} detours and {} cars for a peak, harder than its ten and easier than "

@@ -45,7 +45,8 @@ TEST(CataloguePickerTest, PeaksAreTheHardestAndEachTenClimbsToItsPeak) {
   }
   EXPECT_GT(at(10).score, 8.5) << "the first peak is no peak of levels 1..10";
   for (int peak : {20, 30, 40, 50, 60}) {
-    EXPECT_GT(at(peak).score, at(peak - 10).score) << "the peaks rise";
+    // By a point at least: the pool has lots enough between its scores.
+    EXPECT_GE(at(peak).score, at(peak - 10).score + 1.0) << "the peaks rise";
     for (int level = peak - 9; level < peak; ++level) {
       EXPECT_LT(at(level).score, at(peak).score) << "level " << level << " beats its peak";
       if (level > peak - 9) {
