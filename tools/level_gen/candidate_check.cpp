@@ -57,6 +57,14 @@ std::string SignatureIfClean(const fs::path& file, std::string& why) {
   }
 }
 
+// The signature of a stage written to `file` and read back as the game reads it.
+std::string SignatureOf(const fs::path& file, const nlohmann::ordered_json& stage) {
+  WriteStage(file, stage);
+  std::string why, signature = SignatureIfClean(file, why);
+  fs::remove(file);
+  return signature;
+}
+
 // A seed's lot and the starts of it still to search.
 struct SeedWork {
   Candidate candidate;
@@ -68,21 +76,9 @@ struct SeedWork {
 // Everything short of the searches, in the parent: cheap, and it decides which children are needed.
 void Prepare(SeedWork& work, const CheckOptions& options, std::set<std::string>& known) {
   Candidate& c = work.candidate;
-  // Draws until a lot loads and lints clean; all from the seed's own numbers.
-  SeededRandom random(c.seed);
-  fs::path drawnFile = StageFile(options, c, 0);
-  for (int attempt = 0; attempt < 60 && c.signature.empty(); ++attempt) {
-    c.stage = MakeLayout(random, c.seed, options.limits);
-    if (c.stage.empty()) continue;
-    WriteStage(drawnFile, c.stage);
-    c.signature = SignatureIfClean(drawnFile, c.rejected);
-  }
-  fs::remove(drawnFile);
-  if (c.signature.empty()) {
-    if (c.rejected.empty()) c.rejected = "the pieces made no lot";
-    return;
-  }
-  c.rejected.clear();
+  c.stage = DrawCleanLot(c.seed, options.limits, StageFile(options, c, 0), c.rejected);
+  if (c.stage.empty()) return;
+  c.signature = SignatureOf(StageFile(options, c, 0), c.stage);
   std::set<std::string> seen;
   bool alike = false;
   for (const nlohmann::ordered_json& start : CarPlacements(c.stage, c.seed, options.placements)) {
@@ -169,16 +165,32 @@ void Choose(SeedWork& work, const CheckOptions& options) {
   for (const auto& move : a["solution"])
     c.solution.push_back(
         {*Main::ParseParkingNo(move[0].get<std::string>()), *Main::ParseParkingNo(move[1].get<std::string>())});
-  fs::path file = options.scratch / "signature.json";
-  WriteStage(file, c.stage);
-  std::string why;
-  c.signature = SignatureIfClean(file, why);
-  fs::remove(file);
+  c.signature = SignatureOf(options.scratch / "signature.json", c.stage);
   int detours = c.metrics["detours"].get<int>();
   if (detours < options.minDetours) c.rejected = "too easy: " + std::to_string(detours) + " detours";
 }
 
 }  // namespace
+
+nlohmann::ordered_json DrawCleanLot(uint64_t seed, const LayoutLimits& limits, const fs::path& scratchFile,
+                                    std::string& why) {
+  // Draws until a lot loads and lints clean; all from the seed's own numbers.
+  SeededRandom random(seed);
+  why.clear();
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    nlohmann::ordered_json stage = MakeLayout(random, seed, limits);
+    if (stage.empty()) continue;
+    WriteStage(scratchFile, stage);
+    bool clean = !SignatureIfClean(scratchFile, why).empty();
+    fs::remove(scratchFile);
+    if (clean) {
+      why.clear();
+      return stage;
+    }
+  }
+  if (why.empty()) why = "the pieces made no lot";
+  return {};
+}
 
 void CheckCandidates(const std::vector<uint64_t>& seeds, const CheckOptions& options, int jobs,
                      std::set<std::string>& known, const std::function<bool(Candidate&)>& done) {

@@ -42,6 +42,12 @@ struct Candidate {
   double seconds = 0;  // the searches' time, all starts together
 };
 
+// The lot a seed draws: the generator's first draw from the seed's numbers that loads and lints
+// clean (written to `scratchFile` to be read back). Empty, with the reason in `why`, when sixty
+// draws make none.
+nlohmann::ordered_json DrawCleanLot(uint64_t seed, const LayoutLimits& limits,
+                                    const std::filesystem::path& scratchFile, std::string& why);
+
 // Checks the lots of these seeds, `jobs` searches at a time, and hands each seed's answer to
 // `done` in the order of the seeds, once all its starts are searched. The drawn start is searched
 // first: when its graph outgrows `maxStates` the lot is dropped without trying other orders. A start whose signature is

@@ -1,7 +1,7 @@
 // Choosing generated levels for the catalogue's places along the difficulty curve: the hardest
-// candidates become the peaks (every tenth level, rising from ten to ten), the others are taken
-// from the easy end of what is left and climb within each ten, so that every ten starts below the
-// peak that ended the ten before and the tens rise.
+// candidates become the peaks (every tenth level, rising from ten to ten), the others climb within
+// each ten, each half of it spread over the scores of the lots with just the detours it asks, so
+// that every ten starts below the peak that ended the ten before and the tens rise.
 #pragma once
 
 #include <string>

@@ -27,9 +27,9 @@ inline int DetoursAsked(int level) {
   if (level <= kTeachingLevels) return 0;
   if (level < 10) return level == 5 ? 1 : 2;  // the hand-made lessons
   //                                 1..10  ..20  ..30  ..40  ..50  ..60
-  constexpr std::array<int, 6> peak{3, 4, 5, 6, 7, 7};
-  constexpr std::array<int, 6> early{0, 1, 2, 3, 4, 4};  // the first half of a ten
-  constexpr std::array<int, 6> late{0, 2, 3, 4, 4, 5};   // its second half, up to the peak
+  constexpr std::array<int, 6> peak{3, 4, 5, 6, 7, 8};
+  constexpr std::array<int, 6> early{0, 1, 2, 3, 4, 5};  // the first half of a ten
+  constexpr std::array<int, 6> late{0, 2, 3, 4, 5, 6};   // its second half, up to the peak
   size_t ten = static_cast<size_t>(std::min(TenOf(level), 5));
   if (IsPeak(level)) return peak[ten];
   return (level - 1) % 10 < 5 ? early[ten] : late[ten];

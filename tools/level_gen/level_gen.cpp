@@ -8,6 +8,9 @@
 //       its shortest solution and figures, and a picture pool/lot_<seed>.png for a person to judge.
 //   level_gen --daily 2026-12-25 --out daily
 //       the day's level: the first kept lot of the seeds made from the date.
+//   level_gen --draw --seed 500000 --count 40 --trapping --out drawn
+//       writes the lots those seeds draw, unchecked, as drawn/draw_<seed>.json, to look at with
+//       level_check (why a lot is unsolvable, its picture).
 //   level_gen --pictures pool
 //       the pictures of the kept levels that have none yet (a run without --screenshots).
 //   level_gen --pick pool --catalogue assets/levels/level_master.json --first 10 --last 60
@@ -127,6 +130,23 @@ int Generate(const std::vector<uint64_t>& seeds, const fs::path& out, const fs::
   return kept > 0 ? 0 : 1;
 }
 
+// The lots the seeds draw, before any search, for a person to look at.
+int Draw(const std::vector<uint64_t>& seeds, const fs::path& out, const LayoutLimits& limits) {
+  fs::create_directories(out);
+  for (uint64_t seed : seeds) {
+    std::string why;
+    nlohmann::ordered_json stage = DrawCleanLot(seed, limits, out / ".drawing.json", why);
+    if (stage.empty()) {
+      std::cout << fmt::format("seed {}: {}\n", seed, why);
+      continue;
+    }
+    fs::path file = out / fmt::format("draw_{}.json", seed);
+    std::ofstream(file, std::ios::trunc) << FormatStage(stage);
+    std::cout << fmt::format("seed {}: {}\n", seed, stage.value("info", ""));
+  }
+  return 0;
+}
+
 int Pick(const fs::path& pool, const fs::path& master, int first, int last, int loopStart) {
   std::vector<PoolLevel> levels;
   std::set<std::string> catalogueSignatures;
@@ -175,7 +195,7 @@ int main(int argc, char** argv) {
   uint64_t seed = 1;
   int count = 1, jobs = 4, first = 10, last = 60, loopStart = 11;
   std::string out = "generated", catalogue, daily, pick, pictures;
-  bool screenshots = false;
+  bool screenshots = false, draw = false;
   CheckOptions options;
   cli.add_option("--seed", seed, "the first seed to check")->capture_default_str();
   cli.add_option("--count", count, "how many seeds to check, from --seed on")->capture_default_str();
@@ -191,6 +211,7 @@ int main(int argc, char** argv) {
   cli.add_option("--min-cars", options.limits.minCars, "the fewest cars a lot may have")->capture_default_str();
   cli.add_flag("--trapping", options.limits.trapping,
                "draw lots that trap more: deep columns, the loop road and parked cars in the front bays");
+  cli.add_flag("--draw", draw, "only write the lots the seeds draw, unchecked, as draw_<seed>.json");
   cli.add_flag("--screenshots", screenshots, "a picture of every kept level (needs DISPLAY)");
   cli.add_option("--pictures", pictures, "take the missing pictures of the levels kept in this folder (needs DISPLAY)");
   cli.add_option("--pick", pick, "fill the catalogue's levels --first..--last from this pool folder");
@@ -226,6 +247,7 @@ int main(int argc, char** argv) {
       return Generate(seeds, out, catalogue, options, jobs, screenshots, true);
     }
     for (int i = 0; i < count; ++i) seeds.push_back(seed + static_cast<uint64_t>(i));
+    if (draw) return Draw(seeds, out, options.limits);
     return Generate(seeds, out, catalogue, options, jobs, screenshots, false);
   } catch (const std::exception& error) {
     std::cerr << "error: " << error.what() << "\n";

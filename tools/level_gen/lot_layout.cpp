@@ -30,6 +30,10 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// How far the bottom road's end must lie to the side of a column's centre to leave its mouth open
+// for the other cars (a road a little to the side of it makes some of the hardest lots).
+constexpr double kMouthClearance = 0.2;
+
 double Round(double v) { return std::round(v * 100) / 100; }
 
 struct Space {
@@ -43,6 +47,7 @@ struct Lot {
   double bottomAt[2] = {9, 9};  // lowest wall or bay of the top pieces over the left and right edge
   std::vector<std::pair<double, double>> deepBelow;  // x ranges of the columns that reach down to the roads
   std::vector<int> frontBays;  // spaces in front of another of their column (they block its back bays)
+  std::vector<double> columnMouths;  // x of the columns two or three deep, whose only way in is from below
   std::vector<std::string> parts;
 
   void Obstacle(double x, double z, double w, double d, double height, const char* look) {
@@ -96,6 +101,7 @@ void AddDeepColumn(Lot& lot, double left, int depth, char letter, bool fitted) {
   lot.Obstacle(cx, top + 0.05, 2.3, 0.3, 0.6, "planter");
   lot.Reaches(left, left + 2.3, bottom);
   if (depth == 3) lot.deepBelow.emplace_back(left, left + 2.3);
+  if (depth >= 2) lot.columnMouths.push_back(cx);
   lot.parts.push_back(fmt::format("a column {} deep", depth));
 }
 
@@ -210,6 +216,7 @@ Json MakeLayout(SeededRandom& random, uint64_t seed, const LayoutLimits& limits)
 
   // The roads in, and bays along a side where no side road comes in.
   std::vector<Road> roads;
+  bool hopeless = false;  // a trapping lot drawn in a way that never gave a solvable order
   if (loop) roads.push_back({LoopWaypoints(), true, 4, {}, "the loop road"});
   bool sideRoad[2] = {random.Chance(35), random.Chance(45)};
   if (loop) sideRoad[0] = false;
@@ -229,6 +236,10 @@ Json MakeLayout(SeededRandom& random, uint64_t seed, const LayoutLimits& limits)
     }
     if (lanes.empty()) return {};
     double x = lanes[static_cast<size_t>(random.Below(static_cast<int>(lanes.size())))];
+    // A car waiting at the road's end straight below a column's mouth closes the column to every other
+    // car until the road is empty: most such trapping lots had no solvable order at all.
+    if (limits.trapping)
+      for (double mouth : lot.columnMouths) hopeless |= std::abs(x - mouth) < kMouthClearance;
     roads.push_back({Json::array({{x, 0, -9}, {x, 0, -1.9}}), false, 3, {}, "a road from below"});
   }
   for (int s : {0, 1})
@@ -270,6 +281,9 @@ Json MakeLayout(SeededRandom& random, uint64_t seed, const LayoutLimits& limits)
   int parked = std::min(counts[static_cast<size_t>(random.Below(10))], cars - static_cast<int>(roads.size()));
   parked = std::max(parked, cars - capacity);
   if (parked < 0 || parked > cars - static_cast<int>(roads.size())) return {};
+  // With one car left to come in, a single space is free at a time: such trapping lots never had a
+  // solvable order.
+  hopeless |= limits.trapping && cars - parked < 2;
   int swaps = 0, blockers = 0, strays = 0;
   if (parked >= 2 && random.Chance(limits.trapping ? 60 : 50)) {
     int a = random.Below(cars), b = random.Below(cars - 1);
@@ -318,6 +332,10 @@ Json MakeLayout(SeededRandom& random, uint64_t seed, const LayoutLimits& limits)
     open[static_cast<size_t>(random.Below(static_cast<int>(open.size())))]->cars.push_back(
         lot.spaces[static_cast<size_t>(queued[next++])].number);
   }
+
+  // Dropped only now, once the draw has taken all its numbers: the next draw starts where it
+  // always did, so the seeds of good lots still name them.
+  if (hopeless) return {};
 
   std::string roadNames;
   for (const Road& r : roads) roadNames += (roadNames.empty() ? "" : ", ") + std::string(r.name);

@@ -5,6 +5,7 @@
 
 #include "tools/level_gen/difficulty_curve.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -44,7 +45,8 @@ TEST(CataloguePickerTest, PeaksAreTheHardestAndEachTenClimbsToItsPeak) {
   }
   EXPECT_GT(at(10).score, 8.5) << "the first peak is no peak of levels 1..10";
   for (int peak : {20, 30, 40, 50, 60}) {
-    EXPECT_GT(at(peak).score, at(peak - 10).score) << "the peaks rise";
+    // By a point at least: the pool has lots enough between its scores.
+    EXPECT_GE(at(peak).score, at(peak - 10).score + 1.0) << "the peaks rise";
     for (int level = peak - 9; level < peak; ++level) {
       EXPECT_LT(at(level).score, at(peak).score) << "level " << level << " beats its peak";
       if (level > peak - 9) {
@@ -56,6 +58,33 @@ TEST(CataloguePickerTest, PeaksAreTheHardestAndEachTenClimbsToItsPeak) {
       EXPECT_GT(at(peak - 5).score, at(peak - 15).score) << "the ten up to " << peak << " rises above the one before";
     }
   }
+}
+
+// Many lots of one kind score alike: a half of a ten taking the easiest each time would be flat.
+// Each detour count here has a cluster of eight at one score and a spread of eight above it.
+TEST(CataloguePickerTest, AHalfSpreadsOverItsCandidatesInsteadOfAFlatRun) {
+  std::vector<PoolLevel> pool;
+  for (int detours = 1; detours <= 8; ++detours)
+    for (int i = 0; i < 16; ++i) {
+      double score = 2.0 * detours + 9 + (i < 8 ? 0 : 0.25 * (i - 7));
+      pool.push_back({fmt::format("lot_{}_{}.json", detours, i), detours, score, 5});
+    }
+  for (int i = 0; i < 6; ++i) pool.push_back({fmt::format("peak_{}.json", i), 8, 30.0 + i, 5});
+  std::map<std::string, double> scoreOf;
+  for (const PoolLevel& p : pool) scoreOf[p.file] = p.score;
+  Picked picked = PickLevels(pool, 10, 60, {1, 2, 3, 4, 12.5, 6, 7, 8, 9});
+  ASSERT_TRUE(picked.problems.empty()) << picked.problems.front();
+  auto at = [&](int level) { return scoreOf.at(picked.files[static_cast<size_t>(level - 10)]); };
+  for (int ten = 11; ten <= 51; ten += 10)
+    for (auto [from, to] : {std::pair{ten, ten + 4}, std::pair{ten + 5, ten + 8}}) {
+      int flat = 0;
+      for (int level = from + 1; level <= to; ++level) {
+        EXPECT_GE(at(level), at(level - 1)) << "level " << level;
+        flat += at(level) == at(level - 1);
+      }
+      EXPECT_LE(flat, 1) << "levels " << from << ".." << to << " from " << at(from) << " to " << at(to);
+      EXPECT_GE(at(to) - at(from), 0.5) << "levels " << from << ".." << to;
+    }
 }
 
 TEST(CataloguePickerTest, APoolThatCannotFillAPlaceNamesIt) {

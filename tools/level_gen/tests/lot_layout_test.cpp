@@ -3,9 +3,13 @@
 // bay is another.
 #include "tools/level_gen/lot_layout.h"
 
+#include "engine/platform/json_asset.h"
+#include "game/puzzle/stage_builder.h"
 #include "game/puzzle/tests/level_solutions.h"
+#include "tools/level_check/level_metrics.h"
 #include "tools/level_check/stage_file_writer.h"
 #include "tools/level_check/stage_lint.h"
+#include "tools/level_gen/candidate_check.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +105,107 @@ TEST(LotLayoutTest, TrappingLotsWithAThreeDeepColumnLintClean) {
   for (uint64_t seed = 1; seed <= 40; ++seed)
     threeDeep += FirstCleanLot(seed, trapping).value("info", "").find("3 deep") != std::string::npos;
   EXPECT_GE(threeDeep, 4);
+}
+
+// Where the bottom road ends, and the centres of the columns two or three deep.
+double BottomRoadEnd(const Json& lot) {
+  for (const Json& r : lot["roads"])
+    if (r["waypoints"][0].is_array() && r["waypoints"][0][2].get<double>() == -9)
+      return r["waypoints"][1][0].get<double>();
+  return 99;
+}
+std::vector<double> ColumnCentres(const Json& lot) {
+  std::map<std::pair<char, double>, int> bays;
+  for (const Json& s : lot["spaces"]) ++bays[{s["number"].get<std::string>()[0], s["position"][0].get<double>()}];
+  std::vector<double> centres;
+  for (const auto& [column, count] : bays)
+    if (count >= 2) centres.push_back(column.second);
+  return centres;
+}
+
+bool Solvable(const Json& lot) {
+  std::filesystem::path file =
+      std::filesystem::path(::testing::TempDir()) / ("mouth_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file, std::ios::trunc) << FormatStage(lot);
+  ExploreOptions options;
+  options.headingStep = 90;
+  LevelMetrics m = ComputeMetrics(ExploreStates(Main::MakeStageTemplate(Main::StageDescription::Load(file)), options));
+  EXPECT_TRUE(m.proven);
+  return m.solvable;
+}
+
+// The fault the trapping draw now drops: seed 500004 drew a bottom road ending straight below
+// its two-deep column, and the car waiting there shut the column to the others whatever they did.
+// The same lot with the road a lane to the side is solvable.
+TEST(LotLayoutTest, ACarWaitingBelowAColumnsMouthShutsItSoTrappingDrawsLeaveTheMouthsFree) {
+  LayoutLimits trapping;
+  trapping.trapping = true;
+  trapping.minCars = trapping.maxCars = 5;
+  Json shut = Json::parse(R"({
+    "navigation": {"agentRadius": 0.45},
+    "spaces": [{"number": "A1", "position": [-1.95, 2.65]}, {"number": "A2", "position": [-1.95, 0.6]},
+               {"number": "A3", "position": [-1.95, -1.45]}, {"number": "B1", "position": [0.55, 2.5]},
+               {"number": "B2", "position": [0.55, 0.3]}],
+    "roads": [{"kind": "smooth", "waypoints": [[0.65, 0, -9], [0.65, 0, -1.9]], "cars": [{"number": "B1"}]},
+              {"kind": "smooth", "waypoints": [[8.0, 0, -2.6], [2.2, 0, -2.6]],
+               "cars": [{"number": "A1"}, {"number": "B2"}]}],
+    "parked": [{"number": "A2", "space": "A2"}, {"number": "A3", "space": "A3"}],
+    "obstacles": [
+      {"position": [-2.9, 0.67], "size": [0.4, 6.25], "height": 0.6, "look": "planter"},
+      {"position": [-1.0, 0.67], "size": [0.4, 6.25], "height": 0.6, "look": "planter"},
+      {"position": [-1.95, 3.85], "size": [2.3, 0.3], "height": 0.6, "look": "planter"},
+      {"position": [-0.4, 1.5], "size": [0.4, 4.4], "height": 0.6, "look": "planter"},
+      {"position": [1.5, 1.5], "size": [0.4, 4.4], "height": 0.6, "look": "planter"},
+      {"position": [0.55, 3.75], "size": [2.3, 0.3], "height": 0.6, "look": "planter"},
+      {"position": [2.5, 2.5], "size": [1.2, 2.4], "height": 0.6, "look": "planter"},
+      {"position": [-2.7, -3.0], "size": [1.0, 1.0], "height": 0.6, "look": "planter"}]})");
+  Json open = shut;
+  open["roads"][0]["waypoints"] = Json::parse("[[0.0, 0, -9], [0.0, 0, -1.9]]");
+  EXPECT_FALSE(Solvable(shut));
+  EXPECT_TRUE(Solvable(open));
+
+  std::string why;
+  Json drawn = DrawCleanLot(500004, trapping, std::filesystem::path(::testing::TempDir()) / "draw_500004.json", why);
+  ASSERT_FALSE(drawn.empty()) << why;
+  EXPECT_NE(drawn["spaces"], shut["spaces"]) << "seed 500004 still draws the shut lot";
+
+  // No trapping lot ends its bottom road below a column's mouth or leaves one car to come in.
+  int bottomRoads = 0;
+  for (uint64_t seed = 1; seed <= 200; ++seed) {
+    Json lot = FirstLot(seed, trapping);
+    ASSERT_FALSE(lot.empty()) << "seed " << seed;
+    int queued = 0;
+    for (const Json& r : lot["roads"]) queued += static_cast<int>(r["cars"].size());
+    EXPECT_GE(queued, 2) << "seed " << seed;
+    double end = BottomRoadEnd(lot);
+    bottomRoads += end != 99;
+    for (double centre : ColumnCentres(lot)) EXPECT_GE(std::abs(end - centre), 0.2) << "seed " << seed;
+  }
+  EXPECT_GT(bottomRoads, 100);
+}
+
+// A trapping lot that was not dropped comes from the draw it always came from: the catalogue's
+// trapping lots (seeds from 500000 on) are still what their seeds draw, car numbers aside.
+TEST(LotLayoutTest, TheCataloguesTrappingLotsAreStillDrawnByTheirSeeds) {
+  LayoutLimits trapping;
+  trapping.trapping = true;
+  trapping.minCars = trapping.maxCars = 5;
+  auto geometry = [](const Json& lot) {
+    Json g = {lot["spaces"], lot["obstacles"], Json::array()};
+    for (const Json& r : lot["roads"]) g[2].push_back(r["waypoints"]);
+    return g.dump();
+  };
+  int compared = 0;
+  for (const auto& level : Main::testing::Levels()) {
+    uint64_t seed = 0;
+    if (std::sscanf(level.file.c_str(), "lot_%lu.json", &seed) != 1 || seed < 500000) continue;
+    Json stored = Json::parse(std::ifstream(Main::testing::LevelsFolder() / level.file));
+    std::string why;
+    Json drawn = DrawCleanLot(seed, trapping, std::filesystem::path(::testing::TempDir()) / "redraw.json", why);
+    EXPECT_EQ(geometry(drawn), geometry(stored)) << level.file;
+    ++compared;
+  }
+  EXPECT_GE(compared, 10);
 }
 
 class PuzzleSignatureTest : public ::testing::Test {
