@@ -94,6 +94,8 @@ WaitForWrite::WaitForWrite(std::shared_ptr<const PendingWrite> write, Cancellati
 
 bool WaitForWrite::Poll(World& world) {
   if (world.FrameCount() <= registeredFrame) return false;
+  if (_write->IsDone()) return true;
+  if (!WriteBehind::Of(world).WaitsBlock()) return false;
   _write->Wait();
   return true;
 }
