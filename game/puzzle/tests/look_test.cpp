@@ -191,9 +191,10 @@ TEST(LookTest, PiecesCopiedFromOneBuiltOnceMatchPiecesBuiltWhereTheyStand) {
   const Velmora::LotLook look = Velmora::LotLook::Load();
   const auto stage = Velmora::Main::StageDescription::Load(engine::AssetsFolder() / "levels" / "level_09.json");
   Velmora::Main::SetLotPlantedPieceByPiece(true);
-  const auto anew = Velmora::Main::LotSurroundingsMesh(stage, {}, look);
+  const std::vector<engine::Vec3> noRoads;
+  const auto anew = Velmora::Main::LotSurroundingsMesh(stage, noRoads, look);
   Velmora::Main::SetLotPlantedPieceByPiece(false);
-  const auto copied = Velmora::Main::LotSurroundingsMesh(stage, {}, look);
+  const auto copied = Velmora::Main::LotSurroundingsMesh(stage, noRoads, look);
   EXPECT_GT(copied->indices.size(), 3000u) << "trees and bushes round the lot";
   ExpectSameMesh(*copied, *anew, "the lot's surroundings");
 }
@@ -239,7 +240,7 @@ TEST(LookTest, ALotStandingTwiceSharesItsSurroundings) {
       Velmora::Main::StageDescription::Load(engine::AssetsFolder() / "levels" / "level_02.json"));
   auto surroundings = [](engine::SceneObject& lot) -> std::shared_ptr<engine::MeshData> {
     for (auto* renderer : lot.GetComponentsInChildren<engine::MeshRenderer>(true))
-      if (renderer->GetSceneObject().Name() == "Surroundings") return renderer->customMesh;
+      if (renderer->GetSceneObject().Name() == "Surroundings") return renderer->CustomMesh();
     return nullptr;
   };
   std::weak_ptr<engine::MeshData> shared;
