@@ -2,6 +2,8 @@
 // and taking indices from it one at a time until none are left.
 #include "engine/nav/tile_workers.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -21,18 +23,15 @@ int DefaultHelpers() {
 
 std::atomic<int> gHelpers{DefaultHelpers()};
 
+// Never destroyed: the helpers wait until the process ends. A child forked from a process whose
+// helpers run has no copy of them (and maybe a copy of a lock one held), so it builds alone.
 class Pool {
  public:
-  ~Pool() {
-    {
-      const std::lock_guard lock(_mutex);
-      _stop = true;
-    }
-    _wake.notify_all();
-    for (std::thread& thread : _threads) thread.join();
-  }
-
   void Run(int count, const std::function<void(int, int)>& work, int helpers) {
+    if (::getpid() != _process) {
+      for (int i = 0; i < count; ++i) work(i, 0);
+      return;
+    }
     const std::unique_lock owner(_owner, std::try_to_lock);
     if (!owner.owns_lock()) {
       for (int i = 0; i < count; ++i) work(i, 0);
@@ -68,8 +67,7 @@ class Pool {
     uint64_t seen = 0;
     std::unique_lock lock(_mutex);
     while (true) {
-      _wake.wait(lock, [&] { return _stop || _generation != seen; });
-      if (_stop) return;
+      _wake.wait(lock, [&] { return _generation != seen; });
       seen = _generation;
       while (_work && slot <= _helpers && _next < _count) {
         const int index = _next++;
@@ -88,13 +86,13 @@ class Pool {
   const std::function<void(int, int)>* _work = nullptr;
   int _count = 0, _next = 0, _done = 0, _helpers = 0;
   uint64_t _generation = 0;
-  bool _stop = false;
+  const pid_t _process = ::getpid();
   std::vector<std::thread> _threads;
 };
 
 Pool& ThePool() {
-  static Pool pool;
-  return pool;
+  static Pool* pool = new Pool;
+  return *pool;
 }
 
 }  // namespace

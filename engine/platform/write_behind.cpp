@@ -89,8 +89,19 @@ void WriteBehind::OnShutdown() {
   DeliverFinished(true);
 }
 
+void WriteBehind::NoteAwaited(std::shared_ptr<const PendingWrite> write) {
+  if (_waitsBlock) _awaited.push_back(std::move(write));
+}
+
+void WriteBehind::WaitBetweenFrames() {
+  for (const auto& write : _awaited) write->Wait();
+  _awaited.clear();
+}
+
 WaitForWrite::WaitForWrite(std::shared_ptr<const PendingWrite> write, CancellationToken token)
     : NodeAwaiter(World::Current(), std::move(token), Timing::Update), _write(std::move(write)) {}
+
+void WaitForWrite::OnRegister(World& world) { WriteBehind::Of(world).NoteAwaited(_write); }
 
 bool WaitForWrite::Poll(World& world) {
   if (world.FrameCount() <= registeredFrame) return false;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/async/scheduler.h"
 #include "engine/core/world_system.h"
@@ -43,12 +44,18 @@ class WriteBehind : public WorldSystem {
   // a wait of milliseconds would otherwise let hundreds of them go by.
   void SetWaitsBlock(bool block) { _waitsBlock = block; }
   bool WaitsBlock() const { return _waitsBlock; }
+  // With waits that block: waits for every write a flow has begun to await, so that the next
+  // frame finds them finished instead of waiting for them inside it. A runner stepping frames
+  // back to back calls it between two frames, where a paced game would pause anyway.
+  void WaitBetweenFrames();
+  void NoteAwaited(std::shared_ptr<const PendingWrite> write);
 
   void OnEndOfFrame() override;
   void OnShutdown() override;
 
  private:
   bool _waitsBlock = false;
+  std::vector<std::shared_ptr<const PendingWrite>> _awaited;
   // Hands every finished write to its owner; with `wait`, waits for all of them first.
   static void DeliverFinished(bool wait);
 };
@@ -56,12 +63,14 @@ class WriteBehind : public WorldSystem {
 // Waits for a write: resumes at the update timing of the first frame after the one it was awaited
 // in that finds the write finished. The frame thread never waits for the disk: a slow write just
 // lets frames go by meanwhile (in a paced game a save of about a millisecond is done by the next
-// frame). With the world's WriteBehind set to block waits, always the next frame, waiting there
-// for what is left of the write. Only a nullptr write (nothing written) resumes at once.
+// frame). With the world's WriteBehind set to block waits, always the next frame: a headless
+// runner waits for what is left of the write before it (see WaitBetweenFrames), anything else
+// steps the world waits in it. Only a nullptr write (nothing written) resumes at once.
 class WaitForWrite : public NodeAwaiter<WaitForWrite> {
  public:
   explicit WaitForWrite(std::shared_ptr<const PendingWrite> write, CancellationToken token = {});
   bool ReadyNow() const { return !_write; }
+  void OnRegister(World& world);
   bool Poll(World& world) override;
 
  private:

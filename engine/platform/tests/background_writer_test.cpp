@@ -1,11 +1,12 @@
 // Writes behind the frame: the writer thread keeps only the newest content of a file that waits,
 // reports failures through the result, lets no read overtake a write, and the frame loop's side
 // runs a frame's flushes once and resumes a waiting flow in the first frame that finds the write
-// on the disk, never waiting for it on the frame thread unless told to. A held writer (its fault hook blocking) makes the timing deterministic.
+// on the disk, never waiting for it inside a frame (told to, the runner waits between frames). A held writer (its fault hook blocking) makes the timing deterministic.
 #include "engine/platform/background_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 
 #include "engine/app/headless_runner.h"
 #include "engine/async/async.h"
+#include "engine/core/world_system.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/save_store.h"
 #include "engine/platform/tests/temp_dir.h"
@@ -224,18 +226,40 @@ TEST(WriteBehindTest, FramesRunOnWhileAWriteIsHeldAndTheFlowResumesOnlyOnceItIsO
   EXPECT_EQ(PreferenceStore(store.File()).GetInt("won"), 1);
 }
 
+// The longest frame a world stepped, from its first system's input to its last system's end.
+struct FrameBegins : WorldSystem {
+  static constexpr int kOrder = -100000;
+  explicit FrameBegins(World&) {}
+  void OnInput() override { began = std::chrono::steady_clock::now(); }
+  std::chrono::steady_clock::time_point began;
+};
+struct FrameEnds : WorldSystem {
+  static constexpr int kOrder = 100000;
+  explicit FrameEnds(World& world) : _world(world) {}
+  void OnEndOfFrame() override {
+    longest = std::max(longest, std::chrono::steady_clock::now() - _world.GetSystem<FrameBegins>().began);
+  }
+  std::chrono::steady_clock::duration longest{};
+
+ private:
+  World& _world;
+};
+
 // Opted in to blocking waits, the flow resumes in the next frame whatever the disk does: the
-// frame waits there for the write, and the flow still never runs before it is on the disk.
+// runner waits for the write between the two frames, not inside one, and the flow still never
+// runs before the write is on the disk.
 TEST(WriteBehindTest, WithBlockingWaitsAFlowResumesInTheNextFrameOnceTheWriteIsOnTheDisk) {
   TempDir dir;
   HeadlessRunner runner;
   WriteBehind::Of(runner.GetWorld()).SetWaitsBlock(true);
+  runner.GetWorld().GetSystem<FrameBegins>();
+  FrameEnds& frames = runner.GetWorld().GetSystem<FrameEnds>();
   PreferenceStore store(dir / "slow.json");
   HeldWriter writer("slow.json");
   std::atomic<bool> released{false};
   std::thread release([&] {
     writer.WaitUntilHolding();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     released = true;
     writer.Release();
   });
@@ -247,6 +271,7 @@ TEST(WriteBehindTest, WithBlockingWaitsAFlowResumesInTheNextFrameOnceTheWriteIsO
   runner.RunFrames(1);
   EXPECT_EQ(resumedFrame, savedFrame + 1) << "the next frame, however slow the disk";
   EXPECT_TRUE(released) << "resumed before the write was on the disk";
+  EXPECT_LT(frames.longest, std::chrono::milliseconds(100)) << "a frame waited for the disk";
   EXPECT_EQ(PreferenceStore(store.File()).GetInt("won"), 1);
   release.join();
 }
