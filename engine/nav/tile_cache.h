@@ -38,8 +38,6 @@ class TileCache {
   void Bind(const std::vector<float>& layout);
   // The tile built from these cells, or null; a hit counts as the tile's latest use.
   const Tile* Find(const Key& key);
-  // Whether Find would find it, without counting a use.
-  bool Contains(const Key& key) const { return _entries.contains(key); }
   void Store(const Key& key, Tile tile);
 
   size_t Bytes() const { return _bytes; }

@@ -1,8 +1,6 @@
 // Building and rebuilding the tiles of the navigation mesh.
 #include "engine/nav/tile_mesh.h"
 
-#include "engine/nav/tile_workers.h"
-
 #include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
@@ -40,7 +38,7 @@ TileMesh::TileMesh() = default;
 
 TileMesh::~TileMesh() {
   dtFreeNavMesh(_nav);
-  for (rcCompactHeightfield* field : _fields) rcFreeCompactHeightfield(field);
+  rcFreeCompactHeightfield(_field);
 }
 
 bool TileMesh::Init(const BlockedGrid& grid, const Settings& settings) {
@@ -68,35 +66,21 @@ bool TileMesh::Init(const BlockedGrid& grid, const Settings& settings) {
   params.maxPolys = _maxTilePolygons = 1 << (22 - tileBits);
   if (dtStatusFailed(_nav->init(&params))) return false;
 
-  // The heightfields of the last settings are made anew when first used.
-  for (rcCompactHeightfield*& field : _fields) {
-    rcFreeCompactHeightfield(field);
-    field = nullptr;
-  }
-  _fields.assign(1 + TileWorkers::kMaxHelpers, nullptr);
-  return FieldFor(0) != nullptr;
-}
-
-rcCompactHeightfield* TileMesh::FieldFor(int slot) {
-  rcCompactHeightfield*& field = _fields[static_cast<size_t>(slot)];
-  if (field) return field;
-  // Every cell of a tile and its border, each with at most one span.
-  field = rcAllocCompactHeightfield();
-  if (!field) return nullptr;
+  // The reused heightfield: every cell of a tile and its border, each with at most one span.
+  rcFreeCompactHeightfield(_field);
+  _field = rcAllocCompactHeightfield();
+  if (!_field) return false;
   const int side = _tileSide + 2 * kBorder;
   const auto cells = static_cast<size_t>(side) * static_cast<size_t>(side);
-  field->width = field->height = side;
-  field->walkableHeight = _settings.walkableHeight;
-  field->walkableClimb = 1;
-  field->cs = _settings.cellSize;
-  field->ch = _settings.cellHeight;
-  field->cells = static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * cells, RC_ALLOC_PERM));
-  field->spans = static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * cells, RC_ALLOC_PERM));
-  field->areas = static_cast<unsigned char*>(rcAlloc(cells, RC_ALLOC_PERM));
-  if (field->cells && field->spans && field->areas) return field;
-  rcFreeCompactHeightfield(field);
-  field = nullptr;
-  return nullptr;
+  _field->width = _field->height = side;
+  _field->walkableHeight = settings.walkableHeight;
+  _field->walkableClimb = 1;
+  _field->cs = settings.cellSize;
+  _field->ch = settings.cellHeight;
+  _field->cells = static_cast<rcCompactCell*>(rcAlloc(sizeof(rcCompactCell) * cells, RC_ALLOC_PERM));
+  _field->spans = static_cast<rcCompactSpan*>(rcAlloc(sizeof(rcCompactSpan) * cells, RC_ALLOC_PERM));
+  _field->areas = static_cast<unsigned char*>(rcAlloc(cells, RC_ALLOC_PERM));
+  return _field->cells && _field->spans && _field->areas;
 }
 
 void TileMesh::Touch(const CellRect& cells) {
@@ -112,43 +96,14 @@ void TileMesh::Touch(const CellRect& cells) {
 void TileMesh::TouchAll() { std::fill(_touched.begin(), _touched.end(), true); }
 
 bool TileMesh::Update(const BlockedGrid& grid) {
-  size_t count = 0;
+  bool built = true;
   for (int tz = 0; tz < _tilesZ; ++tz)
     for (int tx = 0; tx < _tilesX; ++tx) {
       const auto index = static_cast<size_t>(tz * _tilesX + tx);
       if (!_touched[index]) continue;
       _touched[index] = false;
-      if (_touchedTiles.size() <= count) _touchedTiles.emplace_back();
-      Touched& touched = _touchedTiles[count++];
-      touched.tx = tx;
-      touched.tz = tz;
-      touched.prebuilt = touched.ok = false;
-      touched.tile = {};
+      if (!BuildTile(grid, tx, tz)) built = false;
     }
-  // Recast's part of every tile the cache will not give, ahead and side by side: it reads the
-  // grid only. Adding the tiles (and all use of the cache) then goes one tile after the other, in
-  // order, exactly as when each tile was built in its turn.
-  std::vector<Touched*>& ahead = _ahead;
-  ahead.clear();
-  for (size_t i = 0; i < count; ++i) {
-    Touched& touched = _touchedTiles[i];
-    if (_cache) {
-      KeyOf(grid, touched.tx, touched.tz, touched.key);
-      if (_cache->Contains(touched.key)) continue;
-    }
-    ahead.push_back(&touched);
-  }
-  if (ahead.size() > 1) {
-    TileWorkers::Run(static_cast<int>(ahead.size()), [&](int index, int slot) {
-      Touched& touched = *ahead[static_cast<size_t>(index)];
-      rcCompactHeightfield* field = FieldFor(slot);
-      touched.ok = field && RunRecast(grid, touched.tx, touched.tz, *field, touched.tile);
-      touched.prebuilt = true;
-    });
-  }
-  bool built = true;
-  for (size_t i = 0; i < count; ++i)
-    if (!BuildTile(grid, _touchedTiles[i])) built = false;
   return built;
 }
 
@@ -175,26 +130,22 @@ std::vector<float> TileMesh::Layout() const {
           static_cast<float>(kBorder)};
 }
 
-bool TileMesh::BuildTile(const BlockedGrid& grid, Touched& touched) {
-  const int tx = touched.tx, tz = touched.tz;
+bool TileMesh::BuildTile(const BlockedGrid& grid, int tx, int tz) {
   const auto index = static_cast<size_t>(tz * _tilesX + tx);
   if (const dtMeshTile* old = _nav->getTileAt(tx, tz, 0)) _nav->removeTile(_nav->getTileRef(old), nullptr, nullptr);
   _inPlace[index].reset();
   _polygons -= _tilePolygons[index];
   _tilePolygons[index] = 0;
 
-  const TileCache::Tile* cached = _cache ? _cache->Find(touched.key) : nullptr;
+  const TileCache::Tile* cached = nullptr;
+  if (_cache) {
+    KeyOf(grid, tx, tz, _key);
+    cached = _cache->Find(_key);
+  }
   TileCache::Tile built;
   if (!cached) {
-    if (touched.prebuilt) {
-      if (!touched.ok) return false;
-      built = std::move(touched.tile);
-    } else {
-      // Alone, or dropped from the cache by a tile stored before it in this update.
-      rcCompactHeightfield* field = FieldFor(0);
-      if (!field || !RunRecast(grid, tx, tz, *field, built)) return false;
-    }
-    if (_cache) _cache->Store(touched.key, built);
+    if (!RunRecast(grid, tx, tz, built)) return false;
+    if (_cache) _cache->Store(_key, built);
   }
   const TileCache::Tile& tile = cached ? *cached : built;
   if (tile.Size() == 0) return true;
@@ -241,10 +192,10 @@ void TileMesh::KeyOf(const BlockedGrid& grid, int tx, int tz, TileCache::Key& ke
   }
 }
 
-bool TileMesh::RunRecast(const BlockedGrid& grid, int tx, int tz, rcCompactHeightfield& field,
-                         TileCache::Tile& tile) const {
+bool TileMesh::RunRecast(const BlockedGrid& grid, int tx, int tz, TileCache::Tile& tile) {
   tile = {};
   // --- the tile's open cells, border included, as one ground span each ---
+  rcCompactHeightfield& field = *_field;
   const int side = field.width;
   const int x0 = tx * _tileSide - kBorder, z0 = tz * _tileSide - kBorder;
   const float cs = _settings.cellSize;

@@ -1,9 +1,8 @@
 // The open cells of a BlockedGrid as a Detour mesh of square tiles, each built by Recast on its
 // own: the tile's open cells (and a thin border of its neighbours' cells, so borders agree) go
 // straight into a compact heightfield, one ground span per cell, then into regions, contours and
-// polygons. A change to the grid rebuilds only the tiles whose cells it touched, several at once
-// (see TileWorkers), and adds them in order; Detour stitches the tiles together at their shared
-// edges.
+// polygons. A change to the grid rebuilds only the tiles whose cells it touched; Detour stitches
+// the tiles together at their shared edges.
 #pragma once
 
 #include "engine/core/math.h"
@@ -56,17 +55,8 @@ class TileMesh {
   int TileSide() const { return _tileSide; }
 
  private:
-  // A touched tile of one Update, and Recast's tile for it when built ahead.
-  struct Touched {
-    int tx = 0, tz = 0;
-    TileCache::Key key;  // with a cache
-    bool prebuilt = false, ok = false;
-    TileCache::Tile tile;
-  };
-  bool BuildTile(const BlockedGrid& grid, Touched& touched);
-  bool RunRecast(const BlockedGrid& grid, int tx, int tz, rcCompactHeightfield& field, TileCache::Tile& tile) const;
-  // The heightfield a thread of the given slot fills, made on first use; null when out of memory.
-  rcCompactHeightfield* FieldFor(int slot);
+  bool BuildTile(const BlockedGrid& grid, int tx, int tz);
+  bool RunRecast(const BlockedGrid& grid, int tx, int tz, TileCache::Tile& tile);
   void KeyOf(const BlockedGrid& grid, int tx, int tz, TileCache::Key& key) const;
   std::vector<float> Layout() const;
 
@@ -79,12 +69,10 @@ class TileMesh {
   // the one just built); null when Detour holds a copy of its own.
   std::vector<std::shared_ptr<TileCache::Data>> _inPlace;
   int _polygons = 0;
-  // Per thread slot, one heightfield the size of a tile with its border, refilled for every
-  // tile built.
-  std::vector<rcCompactHeightfield*> _fields;
+  // One heightfield the size of a tile with its border, refilled for every tile built.
+  rcCompactHeightfield* _field = nullptr;
   std::shared_ptr<TileCache> _cache;
-  std::vector<Touched> _touchedTiles;  // reused from update to update
-  std::vector<Touched*> _ahead;
+  TileCache::Key _key;  // reused from tile to tile
 };
 
 // Detour's data for one tile (tile 0, 0 for a graph in one piece) from Recast's polygons, each

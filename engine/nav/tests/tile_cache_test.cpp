@@ -1,10 +1,8 @@
 // Tiles taken from the cache against tiles built afresh: after every random change a mesh with
 // a cache (roomy, or so small it keeps evicting) must hold exactly the polygons and links of one
 // without, while another mesh on the same cache rebuilds all its tiles; and a graph with a
-// cache, rebuilt on the same cache halfway, must search exactly like one without. Tiles built
-// side by side on helper threads must be the tiles built one by one.
+// cache, rebuilt on the same cache halfway, must search exactly like one without.
 #include "engine/nav/tile_mesh.h"
-#include "engine/nav/tile_workers.h"
 #include "nav_fixture.h"
 
 #include <recastnavigation/DetourNavMesh.h>
@@ -110,67 +108,6 @@ TEST_P(TileCacheTest, CachedMeshHoldsTheSamePolygonsAsOneBuiltAfresh) {
 
 // Room for every tile, and room for only a few (most lookups miss, entries keep being evicted).
 INSTANTIATE_TEST_SUITE_P(Sizes, TileCacheTest, ::testing::Values(size_t{64} << 20, size_t{40000}));
-
-// Tiles built side by side on the helper threads, against every tile built in its turn on the
-// calling thread: after every change the two meshes hold the same polygons and the same links,
-// with no cache, a roomy one, and one so small that a tile found in it when the update began
-// is gone by the time its turn comes.
-class ParallelTilesTest : public ::testing::TestWithParam<size_t> {
- protected:
-  void TearDown() override { TileWorkers::SetHelpers(helpersBefore); }
-  int helpersBefore = TileWorkers::Helpers();
-};
-
-TEST_P(ParallelTilesTest, TilesBuiltSideBySideAreTheTilesBuiltOneByOne) {
-  const int width = 120, height = 130;
-  BlockedGrid grid(width, height, {-4.8f, -5.2f}, 0.08f);
-  TileMesh::Settings settings;
-  settings.origin = Vec3(-4.8f, -1, -5.2f);
-  settings.cellSize = 0.08f;
-  settings.top = 4;
-  settings.groundSpan = 10;
-  settings.walkableHeight = 20;
-  TileMesh alone, sideBySide;
-  ASSERT_TRUE(alone.Init(grid, settings));
-  ASSERT_TRUE(sideBySide.Init(grid, settings));
-  if (GetParam() > 0) {
-    alone.SetCache(std::make_shared<TileCache>(GetParam()));
-    sideBySide.SetCache(std::make_shared<TileCache>(GetParam()));
-  }
-  const int tilesX = (width + alone.TileSide() - 1) / alone.TileSide();
-  const int tilesZ = (height + alone.TileSide() - 1) / alone.TileSide();
-  std::mt19937 random{5};
-  std::uniform_real_distribution<float> x(-4.5f, 4.5f), z(-5, 5), angle(0, 180);
-  std::vector<CellRuns> cars;
-  auto drive = [&](CellRuns& cells, std::vector<CellRect>& flipped) {
-    if (!cells.runs.empty()) grid.Remove(cells, &flipped);
-    OrientedBox box;
-    box.center = Vec3(x(random), 0.5f, z(random));
-    box.halfExtents = Vec3(0.45f, 0.5f, 0.9f);
-    box.rotation = EulerToQuat({0, angle(random), 0});
-    cells = grid.Cover(Footprint::OfBox(box), 0.5f);
-    grid.Add(cells, &flipped);
-  };
-  cars.resize(8);
-  for (int step = 0; step < 60; ++step) {
-    std::vector<CellRect> flipped;
-    // Now and then several cars at once, so that many tiles are rebuilt in one update.
-    const int moves = step % 5 == 0 ? 4 : 1;
-    for (int m = 0; m < moves; ++m) drive(cars[static_cast<size_t>(random() % cars.size())], flipped);
-    for (const CellRect& cells : flipped) {
-      alone.Touch(cells);
-      sideBySide.Touch(cells);
-    }
-    TileWorkers::SetHelpers(0);
-    ASSERT_TRUE(alone.Update(grid));
-    TileWorkers::SetHelpers(TileWorkers::kMaxHelpers);
-    ASSERT_TRUE(sideBySide.Update(grid));
-    ASSERT_EQ(sideBySide.PolygonCount(), alone.PolygonCount()) << "step " << step;
-    ASSERT_EQ(PolygonsOf(sideBySide, tilesX, tilesZ), PolygonsOf(alone, tilesX, tilesZ)) << "step " << step;
-  }
-}
-
-INSTANTIATE_TEST_SUITE_P(Caches, ParallelTilesTest, ::testing::Values(size_t{0}, size_t{64} << 20, size_t{30000}));
 
 TEST(TileCacheBindTest, OtherSettingsForgetTheTiles) {
   TileCache cache(1 << 20);
