@@ -235,7 +235,7 @@ TEST(LookTest, ObstaclesOfOneKindAndSizeShareAMesh) {
   EXPECT_TRUE(hedgePainted);
 }
 
-TEST(LookTest, ALotStandingTwiceSharesItsSurroundings) {
+TEST(LookTest, ALotStandingTwiceSharesItsSurroundingsMadeWhenFirstDrawn) {
   const auto stage = Velmora::Main::MakeStageTemplate(
       Velmora::Main::StageDescription::Load(engine::AssetsFolder() / "levels" / "level_02.json"));
   auto surroundings = [](engine::SceneObject& lot) -> std::shared_ptr<engine::MeshData> {
@@ -247,7 +247,13 @@ TEST(LookTest, ALotStandingTwiceSharesItsSurroundings) {
   std::vector<uint32_t> indices;
   {
     engine::World world;
-    const auto mesh = surroundings(world.Instantiate(*stage));
+    engine::SceneObject& lot = world.Instantiate(*stage);
+    for (auto* renderer : lot.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+      if (renderer->GetSceneObject().Name() == "Surroundings") {
+        EXPECT_FALSE(renderer->customMesh) << "built before anything asked to draw it";
+      }
+    }
+    const auto mesh = surroundings(lot);
     ASSERT_TRUE(mesh);
     EXPECT_GT(mesh->indices.size(), 3000u);
     EXPECT_EQ(surroundings(world.Instantiate(*stage)), mesh) << "built once while the first stands";
