@@ -81,6 +81,8 @@ void WriteBehind::DeliverFinished(bool wait) {
 void WriteBehind::OnEndOfFrame() {
   RunRequestedFlushes();
   DeliverFinished(false);
+  // A world no runner waits between frames for keeps only what it still waits for.
+  std::erase_if(_awaited, [](const auto& write) { return write->IsDone(); });
 }
 
 void WriteBehind::OnShutdown() {
