@@ -2,8 +2,10 @@
 // every screen in the scene (the in-game screen shown, the others resting), and the ten
 // authored levels played by taps from the home screen, each level's solution tapped in, through
 // the complete screens and the curtain, compared with the game time it takes, with its frame times
-// (median, p99, the longest, and the histogram on stderr), on a quiet disk and on one kept busy by
-// synchronous writes.
+// (median, p99, the longest, and the histogram on stderr) and the time spent between them, on a
+// quiet disk and on one kept busy by synchronous writes. Each win's write is waited for before the
+// next frame, so the game time is the same at any disk load and the disk's time shows in the
+// wall time (and in between_frames_ms), not in a frame.
 #include "engine/platform/background_writer.h"
 #include "fresh_game.h"
 #include "game/progression/complete_canvas.h"
@@ -47,6 +49,7 @@ BENCHMARK(BM_LevelFrameWithTwentyCars)->Unit(benchmark::kMicrosecond);
 
 void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
   double gameSeconds = 0, wallSeconds = 0;
+  int played = 0;
   Velmora::Tools::FrameClock frames;
   for (auto _ : state) {
     state.PauseTiming();
@@ -90,6 +93,7 @@ void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
     }
     gameSeconds += game->runner->GetWorld().Time() - startTime;
     wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ++played;
     state.PauseTiming();
     engine::BackgroundWriter::SetWritesAtOnce(false);
     SetLotPlantedPieceByPiece(false);
@@ -103,6 +107,9 @@ void BM_TenLevelsPlayedByTaps(benchmark::State& state) {
   state.counters["frame_p99_us"] = frames.QuantileMs(0.99) * 1000;
   state.counters["frame_max_ms"] = frames.MaxMs();
   state.counters["frames_over_5ms"] = static_cast<double>(frames.CountOver(5));
+  // The wall time outside the frames, per run of the ten levels: almost all of it the runner
+  // waiting between frames for the wins' writes to reach the disk.
+  if (played > 0) state.counters["between_frames_ms"] = (wallSeconds - frames.TotalSeconds()) * 1000 / played;
   // The whole histogram, for the frames the counters above sum up.
   std::fprintf(stderr,
                "ten levels, disk_load %d, writes_at_once %d, planted_anew %d: ", static_cast<int>(state.range(0)),

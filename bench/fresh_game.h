@@ -6,6 +6,7 @@
 #include "engine/platform/data_folder.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/save_store.h"
+#include "engine/platform/write_behind.h"
 #include "game/progression/home_ui.h"
 #include "game/scenes/register_scenes.h"
 #include "game/scenes/scene_names.h"
@@ -35,6 +36,9 @@ struct FreshGame {
     engine::SaveStore::ClearCache();
     RegisterScenes();
     runner = std::make_unique<engine::HeadlessRunner>();
+    // The same frames at any disk load: a frame of microseconds would otherwise let hundreds go
+    // by while a win's write reaches the disk, and the game time measured would grow with it.
+    engine::WriteBehind::Of(runner->GetWorld()).SetWaitsBlock(true);
     player = std::make_unique<Main::testing::TapPlayer>(*runner);
     runner->Start(kMainSceneName);
     runner->RunFrames(1);

@@ -24,6 +24,7 @@ class HeadlessRunner {
   void RunSeconds(double seconds) { RunFrames(static_cast<int>(seconds / kStep + 0.5)); }
 
  private:
+  void Step();
   World _world;
 };
 

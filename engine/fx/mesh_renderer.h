@@ -7,6 +7,7 @@
 #include "engine/fx/material.h"
 #include "engine/render/mesh_data.h"
 
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -29,6 +30,18 @@ class MeshRenderer : public Component {
   // the renderer uploads it once per mesh and draws every renderer holding the same pointer
   // from that upload.
   std::shared_ptr<MeshData> customMesh;
+  // Custom only, instead of customMesh: makes the mesh when it is first asked for (by the
+  // renderer, as it first draws this), so a world that is never drawn never builds it.
+  std::function<std::shared_ptr<MeshData>()> customMeshSource;
+
+  // customMesh, made from customMeshSource first if it is still to be made.
+  const std::shared_ptr<MeshData>& CustomMesh() {
+    if (!customMesh && customMeshSource) {
+      customMesh = customMeshSource();
+      customMeshSource = nullptr;
+    }
+    return customMesh;
+  }
 
   // The outline effect: drawn around the mesh while on.
   bool outline = false;

@@ -81,6 +81,8 @@ void WriteBehind::DeliverFinished(bool wait) {
 void WriteBehind::OnEndOfFrame() {
   RunRequestedFlushes();
   DeliverFinished(false);
+  // A world no runner waits between frames for keeps only what it still waits for.
+  std::erase_if(_awaited, [](const auto& write) { return write->IsDone(); });
 }
 
 void WriteBehind::OnShutdown() {
@@ -89,11 +91,24 @@ void WriteBehind::OnShutdown() {
   DeliverFinished(true);
 }
 
+void WriteBehind::NoteAwaited(std::shared_ptr<const PendingWrite> write) {
+  if (_waitsBlock) _awaited.push_back(std::move(write));
+}
+
+void WriteBehind::WaitBetweenFrames() {
+  for (const auto& write : _awaited) write->Wait();
+  _awaited.clear();
+}
+
 WaitForWrite::WaitForWrite(std::shared_ptr<const PendingWrite> write, CancellationToken token)
     : NodeAwaiter(World::Current(), std::move(token), Timing::Update), _write(std::move(write)) {}
 
+void WaitForWrite::OnRegister(World& world) { WriteBehind::Of(world).NoteAwaited(_write); }
+
 bool WaitForWrite::Poll(World& world) {
   if (world.FrameCount() <= registeredFrame) return false;
+  if (_write->IsDone()) return true;
+  if (!WriteBehind::Of(world).WaitsBlock()) return false;
   _write->Wait();
   return true;
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/async/scheduler.h"
 #include "engine/core/world_system.h"
@@ -35,23 +36,41 @@ class WriteBehind : public WorldSystem {
   // finished (or when the world goes away).
   static void WhenWritten(std::shared_ptr<const PendingWrite> write, WriteDone done);
 
+  // Off (the default, what a player gets): a flow waiting for a write resumes at the first frame
+  // in which the write is seen finished, and the frames in between run on. On: it resumes in the
+  // next frame, the frame thread waiting there for the disk if it must, so that what follows
+  // lands in the same frame on every machine and at any disk load: for headless runs that
+  // compare frames (tests, replays, benchmarks of game time), where frames take microseconds and
+  // a wait of milliseconds would otherwise let hundreds of them go by.
+  void SetWaitsBlock(bool block) { _waitsBlock = block; }
+  bool WaitsBlock() const { return _waitsBlock; }
+  // With waits that block: waits for every write a flow has begun to await, so that the next
+  // frame finds them finished instead of waiting for them inside it. A runner stepping frames
+  // back to back calls it between two frames, where a paced game would pause anyway.
+  void WaitBetweenFrames();
+  void NoteAwaited(std::shared_ptr<const PendingWrite> write);
+
   void OnEndOfFrame() override;
   void OnShutdown() override;
 
  private:
+  bool _waitsBlock = false;
+  std::vector<std::shared_ptr<const PendingWrite>> _awaited;
   // Hands every finished write to its owner; with `wait`, waits for all of them first.
   static void DeliverFinished(bool wait);
 };
 
-// Waits for a write: resumes at the update timing of the frame after the one it was awaited in,
-// once the write has finished. The writer gets the rest of that frame, and in a paced game the
-// pause before the next one, so the frame rarely waits; when it does, it waits there for what
-// is left of the write. Always the next frame, however fast the disk, so that what follows lands in
-// the same frame on every machine; only a nullptr write (nothing written) resumes at once.
+// Waits for a write: resumes at the update timing of the first frame after the one it was awaited
+// in that finds the write finished. The frame thread never waits for the disk: a slow write just
+// lets frames go by meanwhile (in a paced game a save of about a millisecond is done by the next
+// frame). With the world's WriteBehind set to block waits, always the next frame: a headless
+// runner waits for what is left of the write before it (see WaitBetweenFrames), anything else
+// steps the world waits in it. Only a nullptr write (nothing written) resumes at once.
 class WaitForWrite : public NodeAwaiter<WaitForWrite> {
  public:
   explicit WaitForWrite(std::shared_ptr<const PendingWrite> write, CancellationToken token = {});
   bool ReadyNow() const { return !_write; }
+  void OnRegister(World& world);
   bool Poll(World& world) override;
 
  private:

@@ -362,7 +362,7 @@ void Renderer::UploadMesh(const MeshRenderer& renderer, int key) {
     return;
   }
   // Straight from the caller's mesh: a copy of a lot's surroundings would be megabytes.
-  MeshData& data = *renderer.customMesh;
+  MeshData& data = *renderer.customMesh;  // made by RecordMeshes' CustomMesh()
   if (data.freeAfterUpload && data.vertices.empty())
     Logger::Warning("mesh of '" + renderer.GetSceneObject().Name() + "' was freed by another renderer; not drawn here");
   _meshes.emplace(key, GpuMesh(data));
@@ -395,7 +395,7 @@ void Renderer::RecordMeshes(World& world, const Camera& camera, FrameRecord::Cam
   for (MeshRenderer* renderer : _meshSearch.Find(world)) {
     if (!renderer->IsActiveAndEnabled()) continue;
     if (!(camera.cullingMask & (1u << renderer->GetSceneObject().Layer()))) continue;
-    if (renderer->mesh == MeshKind::Custom && !renderer->customMesh) continue;
+    if (renderer->mesh == MeshKind::Custom && !renderer->CustomMesh()) continue;
     int key = renderer->mesh == MeshKind::Custom ? CustomMeshKey(renderer->customMesh) : MeshKey(*renderer);
     if (_meshes.find(key) == _meshes.end()) UploadMesh(*renderer, key);
     Transform& t = renderer->GetTransform();

@@ -77,6 +77,8 @@ engine::Task<> CarMover::Search(engine::Vec3 destination, engine::CancellationTo
   // Off the obstacle layers first, so the rescanned graph does not count the car against itself.
   SetCarLayer(kMovingCarLayer);
   _ai->destination = destination;
+  if (CarCore* core = Core())
+    if (Stage* stage = GetSceneObject().GetComponentInParent<Stage>()) stage->NoteLifted(*core);
   engine::NavGraph::ScanAll(GetWorld());
   _ai->SearchPath();
   engine::Ref<engine::PathAgent> agent(_ai);

@@ -26,10 +26,18 @@ bool LegalMoves::Any(Stage& stage) {
   }
   if (free.empty()) return false;
   engine::World& world = stage.GetWorld();
-  for (const auto& ref : stage.Cars()) {
-    CarCore* car = ref.Get();
+  // The car the graph stands without already first: when it has a move (it usually does, having
+  // just made one), the answer costs no tile rebuilt. The answer does not depend on the order.
+  std::vector<CarCore*> cars;
+  CarCore* lifted = stage.LastLifted();
+  for (const auto& ref : stage.Cars())
+    if (ref.Get() == lifted) cars.push_back(lifted);
+  for (const auto& ref : stage.Cars())
+    if (ref.Get() != lifted) cars.push_back(ref.Get());
+  for (CarCore* car : cars) {
     if (!car || !car->IsInParking() || car->IsMoving()) continue;
     SceneObjectExtensions::SetLayerRecursively(car->GetSceneObject(), kMovingCarLayer);
+    stage.NoteLifted(*car);
     engine::NavGraph::ScanAll(world);
     bool found = false;
     if (engine::NavGraph* graph = engine::NavGraph::Active(world))

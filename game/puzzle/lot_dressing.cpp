@@ -193,12 +193,20 @@ float BayNumberOffset(const StageDescription& stage, size_t index) {
   return kBaySize.y / 2 - kBayNumberSize.y / 2 - 0.04f;
 }
 
+std::vector<Vec3> LotRoadSamples(const std::vector<const engine::SmoothPath*>& roads) {
+  return RoadSamples(roads, 0.2f);
+}
+
 std::shared_ptr<engine::MeshData> LotSurroundingsMesh(const StageDescription& stage,
                                                       const std::vector<const engine::SmoothPath*>& roads,
                                                       const LotLook& look) {
+  return LotSurroundingsMesh(stage, LotRoadSamples(roads), look);
+}
+
+std::shared_ptr<engine::MeshData> LotSurroundingsMesh(const StageDescription& stage, const std::vector<Vec3>& samples,
+                                                      const LotLook& look) {
   const LotLook::Lot& lot = look.lot;
   const LotArea area = LotArea::Of(stage);
-  const std::vector<Vec3> samples = RoadSamples(roads, 0.2f);
   MeshBuilder mesh;
 
   // Asphalt, a hair under the markings.

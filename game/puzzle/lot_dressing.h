@@ -36,6 +36,12 @@ inline constexpr engine::Vec2 kBayNumberSize{0.5f, 0.34f};
 std::shared_ptr<engine::MeshData> LotSurroundingsMesh(const StageDescription& stage,
                                                       const std::vector<const engine::SmoothPath*>& roads,
                                                       const LotLook& look);
+// Points along the roads, as the surroundings keep off them: what the mesh reads of the roads,
+// so it can be built later from these (say, when first drawn) rather than from the paths.
+std::vector<engine::Vec3> LotRoadSamples(const std::vector<const engine::SmoothPath*>& roads);
+std::shared_ptr<engine::MeshData> LotSurroundingsMesh(const StageDescription& stage,
+                                                      const std::vector<engine::Vec3>& roadSamples,
+                                                      const LotLook& look);
 // The earlier way, kept so benchmarks can set the two side by side: every tree, bush and lawn
 // patch built anew where it stands, rather than copied from one built once.
 void SetLotPlantedPieceByPiece(bool pieceByPiece);

@@ -25,6 +25,10 @@ class Stage : public engine::Component {
   Tutorial* GetTutorial() const;
   // The turn order of the cars sent to spaces.
   MoveQueue& Moves() { return _moves; }
+  // The car the lot's graph was last scanned without (lifted for a search or a stuck check): a
+  // scan without it once more changes no tile, so the stuck check tries it first.
+  void NoteLifted(CarCore& car) { _lastLifted = engine::Ref<CarCore>(&car); }
+  CarCore* LastLifted() const { return _lastLifted.Get(); }
 
   // The awake stages of every world, in the order they woke: the lot camera asks for the stage
   // every frame, which must not cost a search of the whole scene.
@@ -42,6 +46,7 @@ class Stage : public engine::Component {
   void CheckCompletion();
 
   engine::Ref<Tutorial> _tutorial;
+  engine::Ref<CarCore> _lastLifted;
   std::vector<engine::Ref<CarCore>> _cars;
   bool _isCompleted = false;
   MoveQueue _moves;

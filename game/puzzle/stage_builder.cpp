@@ -357,12 +357,17 @@ std::shared_ptr<const engine::ObjectTemplate> MakeStageTemplate(StageDescription
     std::vector<const engine::SmoothPath*> paths;
     for (size_t i = 0; i < d.roads.size(); ++i)
       paths.push_back(&BuildRoad(world, root, d.roads[i], static_cast<int>(i), carObjects));
-    std::shared_ptr<engine::MeshData> around = surroundings->lock();
-    if (!around) {
-      *surroundings = around = LotSurroundingsMesh(d, paths, look);
-      around->freeAfterUpload = true;  // read by nothing but the renderer
-    }
-    CustomPart(world, root, "Surroundings", std::move(around), Vec3(0), Vec3(1), {1, 1, 1, 1});
+    // Made when first drawn: a world that is never drawn (the headless game) never pays for it.
+    auto& around = CustomPart(world, root, "Surroundings", surroundings->lock(), Vec3(0), Vec3(1), {1, 1, 1, 1});
+    if (!around.customMesh)
+      around.customMeshSource = [shared, surroundings, samples = LotRoadSamples(paths)] {
+        std::shared_ptr<engine::MeshData> mesh = surroundings->lock();
+        if (!mesh) {
+          *surroundings = mesh = LotSurroundingsMesh(*shared, samples, LotLook::Shared());
+          mesh->freeAfterUpload = true;  // read by nothing but the renderer
+        }
+        return mesh;
+      };
     for (const ParkedCarDescription& p : d.parked) {
       CarCore& core = BuildCar(world, root, p.car);
       ParkingSpace& space = *spaces[static_cast<size_t>(p.spaceIndex)];

@@ -1,7 +1,7 @@
 // Wall-clock time of every frame a world steps, from its first system's input to its last
-// system's end of frame (everything the frame thread does for the frame, writes it waits for
-// included), kept as a histogram; and a busy disk to measure it under. Shared by the soak and the
-// game-loop benchmark.
+// system's end of frame (everything the frame thread does for the frame; a write a flow awaits
+// with blocking waits is waited for by the headless runner before the frame), kept as a
+// histogram; and a busy disk to measure it under. Shared by the soak and the game-loop benchmark.
 #pragma once
 
 #include "engine/core/world.h"

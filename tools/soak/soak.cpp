@@ -20,6 +20,7 @@
 #include "engine/platform/preference_store.h"
 #include "engine/platform/save_store.h"
 #include "engine/platform/sdk/analytics_service.h"
+#include "engine/platform/write_behind.h"
 #include "game/progression/complete_canvas.h"
 #include "game/progression/home_ui.h"
 #include "game/progression/save_data.h"
@@ -77,6 +78,9 @@ class Soak {
     engine::LogCapture log;
     RegisterScenes();
     _runner = std::make_unique<engine::HeadlessRunner>();
+    // A win's write waited for in the next frame: the times real time count game time the
+    // same at any disk load, and the waits bounded in frames hold.
+    engine::WriteBehind::Of(World()).SetWaitsBlock(true);
     _player = std::make_unique<TapPlayer>(*_runner);
     _runner->Start(kMainSceneName);
     _runner->RunFrames(1);

@@ -1,11 +1,12 @@
 // Writes behind the frame: the writer thread keeps only the newest content of a file that waits,
 // reports failures through the result, lets no read overtake a write, and the frame loop's side
-// runs a frame's flushes once and resumes a waiting flow in the next frame, never before the
-// write is on the disk. A held writer (its fault hook blocking) makes the timing deterministic.
+// runs a frame's flushes once and resumes a waiting flow in the first frame that finds the write
+// on the disk, never waiting for it inside a frame (told to, the runner waits between frames). A held writer (its fault hook blocking) makes the timing deterministic.
 #include "engine/platform/background_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 
 #include "engine/app/headless_runner.h"
 #include "engine/async/async.h"
+#include "engine/core/world_system.h"
 #include "engine/platform/preference_store.h"
 #include "engine/platform/save_store.h"
 #include "engine/platform/tests/temp_dir.h"
@@ -174,34 +176,104 @@ Task<> SaveAndWait(PreferenceStore& store, uint64_t& savedFrame, uint64_t& resum
   resumedFrame = World::Current().FrameCount();
 }
 
-TEST(WriteBehindTest, AWaitingFlowResumesInTheNextFrameOnceTheWriteIsOnTheDisk) {
+TEST(WriteBehindTest, AWaitingFlowResumesInTheNextFrameWhenTheDiskIsQuick) {
   TempDir dir;
   HeadlessRunner runner;
-  for (bool slowDisk : {false, true}) {
-    SCOPED_TRACE(slowDisk ? "slow disk" : "fast disk");
-    PreferenceStore store(dir / (slowDisk ? "slow.json" : "fast.json"));
-    HeldWriter writer(slowDisk ? "slow.json" : "");
-    std::atomic<bool> released{!slowDisk};
-    std::thread release;
-    if (slowDisk) {
-      release = std::thread([&] {
-        writer.WaitUntilHolding();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        released = true;
-        writer.Release();
-      });
-    }
-    uint64_t savedFrame = 0, resumedFrame = 0;
-    Task<> flow = SaveAndWait(store, savedFrame, resumedFrame);
+  PreferenceStore store(dir / "fast.json");
+  uint64_t savedFrame = 0, resumedFrame = 0;
+  Task<> flow = SaveAndWait(store, savedFrame, resumedFrame);
+  runner.RunFrames(1);
+  ASSERT_NE(savedFrame, 0u);
+  EXPECT_EQ(resumedFrame, 0u) << "not in the frame that saved";
+  // The write has all the time it needs before the next frame looks.
+  BackgroundWriter::WaitForAll();
+  runner.RunFrames(1);
+  EXPECT_EQ(resumedFrame, savedFrame + 1);
+  EXPECT_EQ(PreferenceStore(store.File()).GetInt("won"), 1);
+}
+
+// A write held on the disk: the frames run on meanwhile, never waiting for it, and the flow
+// resumes in the first frame that finds it finished.
+TEST(WriteBehindTest, FramesRunOnWhileAWriteIsHeldAndTheFlowResumesOnlyOnceItIsOnTheDisk) {
+  TempDir dir;
+  HeadlessRunner runner;
+  PreferenceStore store(dir / "slow.json");
+  HeldWriter writer("slow.json");
+  // Lets the write go after two seconds should a frame wait for it, so that such a frame fails
+  // the test rather than hanging it.
+  std::atomic<bool> done{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 200 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    writer.Release();
+  });
+  uint64_t savedFrame = 0, resumedFrame = 0;
+  Task<> flow = SaveAndWait(store, savedFrame, resumedFrame);
+  runner.RunFrames(1);
+  ASSERT_NE(savedFrame, 0u);
+  writer.WaitUntilHolding();
+  for (int frame = 0; frame < 20; ++frame) {
+    const auto started = std::chrono::steady_clock::now();
     runner.RunFrames(1);
-    ASSERT_NE(savedFrame, 0u);
-    EXPECT_EQ(resumedFrame, 0u) << "not in the frame that saved";
-    runner.RunFrames(1);
-    EXPECT_EQ(resumedFrame, savedFrame + 1) << "the next frame, however slow the disk";
-    EXPECT_TRUE(released) << "resumed before the write was on the disk";
-    EXPECT_EQ(PreferenceStore(store.File()).GetInt("won"), 1);
-    if (release.joinable()) release.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1)) << "a frame waited for the disk";
+    EXPECT_EQ(resumedFrame, 0u) << "resumed while the write was held, frame " << frame;
   }
+  done = true;
+  watchdog.join();
+  BackgroundWriter::WaitForAll();
+  const uint64_t released = runner.GetWorld().FrameCount();
+  runner.RunFrames(1);
+  EXPECT_EQ(resumedFrame, released + 1) << "the first frame after the write finished";
+  EXPECT_EQ(PreferenceStore(store.File()).GetInt("won"), 1);
+}
+
+// The longest frame a world stepped, from its first system's input to its last system's end.
+struct FrameBegins : WorldSystem {
+  static constexpr int kOrder = -100000;
+  explicit FrameBegins(World&) {}
+  void OnInput() override { began = std::chrono::steady_clock::now(); }
+  std::chrono::steady_clock::time_point began;
+};
+struct FrameEnds : WorldSystem {
+  static constexpr int kOrder = 100000;
+  explicit FrameEnds(World& world) : _world(world) {}
+  void OnEndOfFrame() override {
+    longest = std::max(longest, std::chrono::steady_clock::now() - _world.GetSystem<FrameBegins>().began);
+  }
+  std::chrono::steady_clock::duration longest{};
+
+ private:
+  World& _world;
+};
+
+// Opted in to blocking waits, the flow resumes in the next frame whatever the disk does: the
+// runner waits for the write between the two frames, not inside one, and the flow still never
+// runs before the write is on the disk.
+TEST(WriteBehindTest, WithBlockingWaitsAFlowResumesInTheNextFrameOnceTheWriteIsOnTheDisk) {
+  TempDir dir;
+  HeadlessRunner runner;
+  WriteBehind::Of(runner.GetWorld()).SetWaitsBlock(true);
+  runner.GetWorld().GetSystem<FrameBegins>();
+  FrameEnds& frames = runner.GetWorld().GetSystem<FrameEnds>();
+  PreferenceStore store(dir / "slow.json");
+  HeldWriter writer("slow.json");
+  std::atomic<bool> released{false};
+  std::thread release([&] {
+    writer.WaitUntilHolding();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    released = true;
+    writer.Release();
+  });
+  uint64_t savedFrame = 0, resumedFrame = 0;
+  Task<> flow = SaveAndWait(store, savedFrame, resumedFrame);
+  runner.RunFrames(1);
+  ASSERT_NE(savedFrame, 0u);
+  EXPECT_EQ(resumedFrame, 0u) << "not in the frame that saved";
+  runner.RunFrames(1);
+  EXPECT_EQ(resumedFrame, savedFrame + 1) << "the next frame, however slow the disk";
+  EXPECT_TRUE(released) << "resumed before the write was on the disk";
+  EXPECT_LT(frames.longest, std::chrono::milliseconds(100)) << "a frame waited for the disk";
+  EXPECT_EQ(PreferenceStore(store.File()).GetInt("won"), 1);
+  release.join();
 }
 
 TEST(WriteBehindTest, FlushesAskedForInAFrameRunOnceAtItsEndAndBeforeTheWorldGoes) {

@@ -1,5 +1,5 @@
 // Custom meshes in a real window: a caller-built mesh draws with its vertices' paint (and the
-// material colour where unpainted), a see-through mesh blends over what lies under it even when
+// material colour where unpainted), one made by its source is made when first drawn, a see-through mesh blends over what lies under it even when
 // it was created first, a mesh no renderer holds any more is let go, and a draw-only mesh leaves
 // its CPU copy behind once uploaded and is drawn from the upload alone, redraws of a part of the
 // screen included. Meshes of more vertices than 16-bit indices reach draw their own triangles,
@@ -48,6 +48,27 @@ MeshRenderer& Custom(World& world, const char* name, std::shared_ptr<MeshData> m
   renderer.customMesh = std::move(mesh);
   renderer.material.color = color;
   return renderer;
+}
+
+// A mesh made by its source when first drawn: not before, once only, and drawn as if handed over.
+TEST_F(WindowTest, AMeshMadeWhenFirstDrawnIsMadeOnceAndDrawn) {
+  WindowApp app(WindowAppSettings{"custom mesh test", 400, 400, true, false});
+  app.Open();
+  World& world = TopDownOnBlack(app);
+  auto& renderer = world.CreateObject("made late").AddComponent<MeshRenderer>();
+  renderer.mesh = MeshKind::Custom;
+  renderer.material.color = {0, 0, 1, 1};
+  int made = 0;
+  renderer.customMeshSource = [&made] {
+    ++made;
+    return Square({0, 0, 0}, 3, Vec4(0, 1, 0, 1));
+  };
+  EXPECT_EQ(made, 0) << "made before anything drew it";
+  for (int i = 0; i < 3; ++i) app.RunFrame(1.0 / 30);
+  EXPECT_EQ(made, 1);
+  FramePixels frame = app.ReadFrame();
+  EXPECT_GT(frame.At(frame.width / 2 - frame.width / 5, frame.height / 2).g, 0.6f) << "its painted half";
+  EXPECT_GT(frame.At(frame.width / 2 + frame.width / 5, frame.height / 2).b, 0.6f) << "its plain half";
 }
 
 TEST_F(WindowTest, CustomMeshesDrawTheirPaintBlendInOrderAndAreLetGo) {

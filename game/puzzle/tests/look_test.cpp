@@ -191,9 +191,10 @@ TEST(LookTest, PiecesCopiedFromOneBuiltOnceMatchPiecesBuiltWhereTheyStand) {
   const Velmora::LotLook look = Velmora::LotLook::Load();
   const auto stage = Velmora::Main::StageDescription::Load(engine::AssetsFolder() / "levels" / "level_09.json");
   Velmora::Main::SetLotPlantedPieceByPiece(true);
-  const auto anew = Velmora::Main::LotSurroundingsMesh(stage, {}, look);
+  const std::vector<engine::Vec3> noRoads;
+  const auto anew = Velmora::Main::LotSurroundingsMesh(stage, noRoads, look);
   Velmora::Main::SetLotPlantedPieceByPiece(false);
-  const auto copied = Velmora::Main::LotSurroundingsMesh(stage, {}, look);
+  const auto copied = Velmora::Main::LotSurroundingsMesh(stage, noRoads, look);
   EXPECT_GT(copied->indices.size(), 3000u) << "trees and bushes round the lot";
   ExpectSameMesh(*copied, *anew, "the lot's surroundings");
 }
@@ -234,19 +235,25 @@ TEST(LookTest, ObstaclesOfOneKindAndSizeShareAMesh) {
   EXPECT_TRUE(hedgePainted);
 }
 
-TEST(LookTest, ALotStandingTwiceSharesItsSurroundings) {
+TEST(LookTest, ALotStandingTwiceSharesItsSurroundingsMadeWhenFirstDrawn) {
   const auto stage = Velmora::Main::MakeStageTemplate(
       Velmora::Main::StageDescription::Load(engine::AssetsFolder() / "levels" / "level_02.json"));
   auto surroundings = [](engine::SceneObject& lot) -> std::shared_ptr<engine::MeshData> {
     for (auto* renderer : lot.GetComponentsInChildren<engine::MeshRenderer>(true))
-      if (renderer->GetSceneObject().Name() == "Surroundings") return renderer->customMesh;
+      if (renderer->GetSceneObject().Name() == "Surroundings") return renderer->CustomMesh();
     return nullptr;
   };
   std::weak_ptr<engine::MeshData> shared;
   std::vector<uint32_t> indices;
   {
     engine::World world;
-    const auto mesh = surroundings(world.Instantiate(*stage));
+    engine::SceneObject& lot = world.Instantiate(*stage);
+    for (auto* renderer : lot.GetComponentsInChildren<engine::MeshRenderer>(true)) {
+      if (renderer->GetSceneObject().Name() == "Surroundings") {
+        EXPECT_FALSE(renderer->customMesh) << "built before anything asked to draw it";
+      }
+    }
+    const auto mesh = surroundings(lot);
     ASSERT_TRUE(mesh);
     EXPECT_GT(mesh->indices.size(), 3000u);
     EXPECT_EQ(surroundings(world.Instantiate(*stage)), mesh) << "built once while the first stands";

@@ -11,6 +11,7 @@
 #include "engine/platform/sdk/analytics_service.h"
 #include "engine/platform/sdk/haptics_player.h"
 #include "engine/platform/tests/temp_dir.h"
+#include "engine/platform/write_behind.h"
 #include "game/progression/complete_canvas.h"
 #include "game/progression/home_ui.h"
 #include "game/progression/inventory_manager.h"
@@ -122,6 +123,8 @@ class DamagedDataTest : public ::testing::Test {
   }
   void Launch() {
     runner = std::make_unique<engine::HeadlessRunner>();
+    // Frames counted as in every scene test: a win's write waited for in the next frame.
+    engine::WriteBehind::Of(world()).SetWaitsBlock(true);
     player = std::make_unique<TapPlayer>(*runner);
     runner->Start(kMainSceneName);
     runner->RunFrames(30);  // long enough for the coin counter to count up to a bonus

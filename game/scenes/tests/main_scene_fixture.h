@@ -10,6 +10,7 @@
 #include "engine/platform/save_store.h"
 #include "engine/platform/sdk/analytics_service.h"
 #include "engine/platform/sdk/haptics_player.h"
+#include "engine/platform/write_behind.h"
 #include "game/progression/complete_canvas.h"
 #include "game/progression/home_ui.h"
 #include "game/progression/inventory_manager.h"
@@ -77,6 +78,7 @@ class MainSceneTest : public ::testing::Test {
   void Launch() {
     player.reset();
     runner = std::make_unique<engine::HeadlessRunner>();
+    engine::WriteBehind::Of(world()).SetWaitsBlock(blockingWriteWaits);
     player = std::make_unique<TapPlayer>(*runner);
     runner->Start(kMainSceneName);
     runner->RunFrames(1);
@@ -135,6 +137,9 @@ class MainSceneTest : public ::testing::Test {
 
   std::filesystem::path folder;
   std::unique_ptr<engine::HeadlessRunner> runner;
+  // Launches wait for a write a flow awaits in the next frame, as these tests count frames and
+  // bound their waits in frames; off, frames run on while the disk is slow, as for a player.
+  bool blockingWriteWaits = true;
   std::unique_ptr<TapPlayer> player;
 };
 

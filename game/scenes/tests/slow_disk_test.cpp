@@ -1,8 +1,9 @@
 // A disk slow to flush, under the real scene "Main" played headless: the frames don't wait for
-// the writes (but for the one write a win's complete screen waits for), the complete screen opens
-// in the same frame as on a fast disk and only once the win is on the disk, the analytics marks
-// raised while a write is on its way cost one write, and a quit writes everything before the
-// game goes.
+// the writes, not even for the one a win's complete screen waits for (frames run on, and the
+// screen opens later than on a fast disk), unless told to wait for that one (then the screen
+// opens in the same frame as on a fast disk); either way it opens only once the win is on the
+// disk. The analytics marks raised while a write is on its way cost one write, and a quit writes
+// everything before the game goes.
 #include "game/scenes/tests/main_scene_fixture.h"
 
 #include "engine/platform/application_events.h"
@@ -49,11 +50,11 @@ class SlowDiskTest : public MainSceneTest {
   int LevelOnDisk() { return OnDisk("SaveFile.json", SaveData::LevelKey, 1); }
   // Plays `level`'s solution, then steps frame by frame until its complete screen shows, checking
   // after each frame that a shown screen stands on a win already on the disk. Returns the frames
-  // from the last car's arrival to the screen.
-  int FramesFromWinToCompleteScreen(int level) {
+  // from the last car's arrival to the screen; `maxFrames` bounds them.
+  int FramesFromWinToCompleteScreen(int level, int maxFrames = 300) {
     EXPECT_TRUE(player->PlaySolution(Levels()[static_cast<size_t>(level - 1)]));
     EXPECT_TRUE(runner->RunUntil([&] { return Stage()->IsCompleted(); }, 300));
-    for (int frames = 1; frames <= 300; ++frames) {
+    for (int frames = 1; frames <= maxFrames; ++frames) {
       runner->RunFrames(1);
       if (CompleteScreen()._animator->GetCurrentStateInfo().IsName("Show")) {
         EXPECT_EQ(LevelOnDisk(), level + 1) << "the complete screen opened before the win was on the disk";
@@ -74,21 +75,35 @@ class SlowDiskTest : public MainSceneTest {
   std::map<std::string, int> _writes;
 };
 
-TEST_F(SlowDiskTest, TheCompleteScreenOpensInTheSameFrameAsOnAFastDiskOnceTheWinIsOnTheDisk) {
-  Launch();
-  PressPlay();
-  const int fastDisk = FramesFromWinToCompleteScreen(1);
-  Continue();
+TEST_F(SlowDiskTest, TheCompleteScreenOpensOnlyOnceTheWinIsOnTheDiskWithFramesRunningMeanwhileUnlessToldToWait) {
+  for (bool waitsBlock : {false, true}) {
+    SCOPED_TRACE(waitsBlock ? "waits block" : "frames run on");
+    FreshStart();
+    {
+      const std::lock_guard lock(_mutex);
+      _writes.clear();
+    }
+    blockingWriteWaits = waitsBlock;
+    Launch();
+    PressPlay();
+    const int fastDisk = FramesFromWinToCompleteScreen(1);
+    Continue();
 
-  engine::BackgroundWriter::WaitForAll();
-  SlowWrites(std::chrono::milliseconds(60));
-  const int slowDisk = FramesFromWinToCompleteScreen(2);
-  EXPECT_EQ(slowDisk, fastDisk);
-  EXPECT_EQ(Writes("SaveFile.json"), 1) << "one write for the win";
-  Continue();
-  // Nothing changed since the win: the save at the curtain has nothing to write.
-  engine::BackgroundWriter::WaitForAll();
-  EXPECT_EQ(Writes("SaveFile.json"), 1);
+    engine::BackgroundWriter::WaitForAll();
+    SlowWrites(std::chrono::milliseconds(waitsBlock ? 60 : 200));
+    // Frames running on while the write takes its time: far more of them than a win has.
+    const int slowDisk = FramesFromWinToCompleteScreen(2, 1000000);
+    if (waitsBlock)
+      EXPECT_EQ(slowDisk, fastDisk);
+    else
+      EXPECT_GT(slowDisk, fastDisk) << "no frame ran while the win was on its way to the disk";
+    EXPECT_EQ(Writes("SaveFile.json"), 1) << "one write for the win";
+    Continue();
+    // Nothing changed since the win: the save at the curtain has nothing to write.
+    engine::BackgroundWriter::WaitForAll();
+    EXPECT_EQ(Writes("SaveFile.json"), 1);
+    engine::SetWriteFault(nullptr);
+  }
 }
 
 TEST_F(SlowDiskTest, MarksRaisedWhileAWriteIsOnItsWayCostOneWriteAndAQuitWritesEverything) {

@@ -79,6 +79,7 @@ class SoundTest : public MainSceneTest {
     SaveData::Save();
     player.reset();
     runner = std::make_unique<engine::HeadlessRunner>();
+    engine::WriteBehind::Of(world()).SetWaitsBlock(blockingWriteWaits);
     player = std::make_unique<TapPlayer>(*runner);
     recorder = std::make_unique<engine::AudioRecorder>(true);
     engine::Audio::Of(world()).AttachRecorder(recorder.get());
