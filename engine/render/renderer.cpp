@@ -6,6 +6,7 @@
 #include "engine/fx/particle_system.h"
 #include "engine/platform/json_asset.h"
 #include "engine/render/shaders.h"
+#include "engine/render/draw_groups.h"
 
 #include <stb_image.h>
 
@@ -60,7 +61,9 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Initialize() {
-  _lit = GlProgram("lit", shaders::kLitVertex, shaders::kLitFragment);
+  _lit = GlProgram("lit", std::string(shaders::kLitVertexHead) + shaders::kLitVertexBody, shaders::kLitFragment);
+  _litInstanced = GlProgram("lit instanced", std::string(shaders::kLitInstancedVertexHead) + shaders::kLitVertexBody,
+                            shaders::kLitFragment);
   _flat = GlProgram("flat", shaders::kFlatVertex, shaders::kFlatFragment);
   _sprite = GlProgram("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment);
   _stream = std::make_unique<StreamBuffer>();
@@ -231,6 +234,7 @@ void Renderer::DrawPrepared(bool targetHoldsLastFrame) {
     _stats.warmedUp = true;
     _stream->Upload(_frame.vertices);
   }
+  _stats.drawsSaved = 0;
   bool changedOnly = !KeepsStillLayer() && samples == 0 && _redrawChangedOnly;
   bool drawn = false;
   if (changedOnly && _targetKeepsFrames) {
@@ -439,6 +443,66 @@ bool Renderer::OutsideDrawnArea(const FrameRecord::CameraPass& pass, int meshKey
   return !box.Overlaps(*_drawArea);
 }
 
+template <class Wanted, class SetStencil, class SetBlend>
+void Renderer::DrawMeshGroups(const FrameRecord::CameraPass& pass, Wanted&& wanted, SetStencil&& setStencil,
+                              SetBlend&& setBlend) {
+  _groupMeshes.clear();
+  _slots.clear();
+  for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
+    if (!wanted(i)) continue;
+    const FrameRecord::Mesh& mesh = _frame.meshes[i];
+    const GpuMesh& gpu = _meshes.at(mesh.meshKey);
+    const Mat4 toClip = pass.viewProjection * mesh.model;
+    DrawSlot slot;
+    slot.rect = ScreenRectOf(toClip, gpu.Min(), gpu.Max(), _frame.width, _frame.height);
+    if (_drawArea && !slot.rect.Overlaps(*_drawArea)) {
+      ++_stats.meshesLeftOut;
+      continue;
+    }
+    slot.batch = static_cast<uint64_t>(static_cast<uint32_t>(mesh.meshKey)) << 32 |
+                 static_cast<uint64_t>(mesh.texture) << 2 | (mesh.stencil ? 2u : 0u) | (mesh.blend ? 1u : 0u);
+    slot.ordered = mesh.blend || mesh.stencil;
+    // A big mesh reaching only partly into the part drawn draws just its runs there, on its own.
+    if (_drawArea)
+      for (const GpuMesh::Run& run : gpu.Runs())
+        if (!ScreenRectOf(toClip, run.min, run.max, _frame.width, _frame.height).Overlaps(*_drawArea)) {
+          slot.alone = true;
+          break;
+        }
+    _slots.push_back(slot);
+    _groupMeshes.push_back(i);
+  }
+  GroupDraws(_slots, _groups);
+  _instances.clear();
+  for (size_t slot : _groups.order) {
+    const FrameRecord::Mesh& mesh = _frame.meshes[_groupMeshes[slot]];
+    _instances.push_back({mesh.model, glm::inverseTranspose(glm::mat3(mesh.model)), mesh.color});
+  }
+  if (!_instanceBuffer) _instanceBuffer = std::make_unique<InstanceBuffer>();
+  _instanceBuffer->Upload(_instances);
+  for (const DrawGroups::Group& group : _groups.groups) {
+    const FrameRecord::Mesh& mesh = _frame.meshes[_groupMeshes[_groups.order[group.first]]];
+    const GpuMesh& gpu = _meshes.at(mesh.meshKey);
+    setStencil(mesh.stencil);
+    setBlend(mesh.blend);
+    _litInstanced.Set("uHasTexture", mesh.textured ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, mesh.texture);
+    gpu.UseInstances(_instanceBuffer->Buffer(), group.first * sizeof(MeshInstance));
+    const auto count = static_cast<GLsizei>(group.count);
+    _stats.drawsSaved += count - 1;
+    if (count == 1 && _drawArea && !gpu.Runs().empty()) {
+      const Mat4 toClip = pass.viewProjection * mesh.model;
+      gpu.DrawRuns(
+          [&](const GpuMesh::Run& run) {
+            return ScreenRectOf(toClip, run.min, run.max, _frame.width, _frame.height).Overlaps(*_drawArea);
+          },
+          1);
+    } else {
+      gpu.Draw(count);
+    }
+  }
+}
+
 void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -465,29 +529,35 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
     on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
   };
 
-  _lit.Use();
-  _lit.Set("uViewProjection", pass.viewProjection);
-  _lit.Set("uLightDirection", kLightDirection);
-  _lit.Set("uLightColor", kLightColor);
-  _lit.Set("uAmbient", kAmbient);
-  _lit.Set("uTexture", 0);
+  GlProgram& lit = _instanced ? _litInstanced : _lit;
+  lit.Use();
+  lit.Set("uViewProjection", pass.viewProjection);
+  lit.Set("uLightDirection", kLightDirection);
+  lit.Set("uLightColor", kLightColor);
+  lit.Set("uAmbient", kAmbient);
+  lit.Set("uTexture", 0);
   glActiveTexture(GL_TEXTURE0);
   const std::vector<bool>& kept = _settled.LastPlan().inLayer;
-  for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
-    if (set != MeshSet::All && kept[i - pass.firstMesh] != (set == MeshSet::Kept)) continue;
-    const FrameRecord::Mesh& mesh = _frame.meshes[i];
-    if (OutsideDrawnArea(pass, mesh.meshKey, mesh.model)) {
-      ++_stats.meshesLeftOut;
-      continue;
+  auto wanted = [&](size_t i) { return set == MeshSet::All || kept[i - pass.firstMesh] == (set == MeshSet::Kept); };
+  if (_instanced) {
+    DrawMeshGroups(pass, wanted, setStencil, setBlend);
+  } else {
+    for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
+      if (!wanted(i)) continue;
+      const FrameRecord::Mesh& mesh = _frame.meshes[i];
+      if (OutsideDrawnArea(pass, mesh.meshKey, mesh.model)) {
+        ++_stats.meshesLeftOut;
+        continue;
+      }
+      setStencil(mesh.stencil);
+      _lit.Set("uModel", mesh.model);
+      _lit.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(mesh.model)));
+      _lit.Set("uColor", mesh.color);
+      setBlend(mesh.blend);
+      _lit.Set("uHasTexture", mesh.textured ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, mesh.texture);
+      DrawMesh(pass, _meshes.at(mesh.meshKey), mesh.model);
     }
-    setStencil(mesh.stencil);
-    _lit.Set("uModel", mesh.model);
-    _lit.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(mesh.model)));
-    _lit.Set("uColor", mesh.color);
-    setBlend(mesh.blend);
-    _lit.Set("uHasTexture", mesh.textured ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, mesh.texture);
-    DrawMesh(pass, _meshes.at(mesh.meshKey), mesh.model);
   }
 
   if (pass.outlineCount > 0 && set != MeshSet::Kept) {
