@@ -61,9 +61,14 @@ Renderer::~Renderer() {
 }
 
 void Renderer::Initialize() {
-  _lit = GlProgram("lit", std::string(shaders::kLitVertexHead) + shaders::kLitVertexBody, shaders::kLitFragment);
-  _litInstanced = GlProgram("lit instanced", std::string(shaders::kLitInstancedVertexHead) + shaders::kLitVertexBody,
-                            shaders::kLitFragment);
+  for (bool instanced : {false, true})
+    for (bool textured : {false, true}) {
+      std::string variant = textured ? shaders::kLitTextured : shaders::kLitUntextured;
+      std::string head = instanced ? shaders::kLitInstancedVertexHead : shaders::kLitVertexHead;
+      _lit[instanced][textured] =
+          GlProgram(std::string("lit") + (instanced ? " instanced" : "") + (textured ? " textured" : ""),
+                    variant + head + shaders::kLitVertexBody, variant + shaders::kLitFragment);
+    }
   _flat = GlProgram("flat", shaders::kFlatVertex, shaders::kFlatFragment);
   _sprite = GlProgram("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment);
   _stream = std::make_unique<StreamBuffer>();
@@ -179,13 +184,15 @@ FrameRecord Renderer::WarmUpRecord() {
   // Everything lands far to the right of the view: clipped away whole, no pixel drawn.
   pass.viewProjection = glm::translate(Mat4(1), Vec3(50, 0, 0)) * glm::scale(Mat4(1), Vec3(0.01f));
   for (bool stencil : {false, true})
-    for (bool blend : {false, true}) {
-      FrameRecord::Mesh mesh;
-      mesh.texture = _white;
-      mesh.blend = blend;
-      mesh.stencil = stencil;
-      warm.meshes.push_back(mesh);
-    }
+    for (bool blend : {false, true})
+      for (bool textured : {false, true}) {
+        FrameRecord::Mesh mesh;
+        mesh.texture = _white;
+        mesh.textured = textured;
+        mesh.blend = blend;
+        mesh.stencil = stencil;
+        warm.meshes.push_back(mesh);
+      }
   warm.outlines.push_back({});
   pass.meshCount = warm.meshes.size();
   pass.outlineCount = 1;
@@ -443,9 +450,9 @@ bool Renderer::OutsideDrawnArea(const FrameRecord::CameraPass& pass, int meshKey
   return !box.Overlaps(*_drawArea);
 }
 
-template <class Wanted, class SetStencil, class SetBlend>
+template <class Wanted, class SetStencil, class SetBlend, class UseLit>
 void Renderer::DrawMeshGroups(const FrameRecord::CameraPass& pass, Wanted&& wanted, SetStencil&& setStencil,
-                              SetBlend&& setBlend) {
+                              SetBlend&& setBlend, UseLit&& useLit) {
   _groupMeshes.clear();
   _slots.clear();
   for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
@@ -460,7 +467,8 @@ void Renderer::DrawMeshGroups(const FrameRecord::CameraPass& pass, Wanted&& want
       continue;
     }
     slot.batch = static_cast<uint64_t>(static_cast<uint32_t>(mesh.meshKey)) << 32 |
-                 static_cast<uint64_t>(mesh.texture) << 2 | (mesh.stencil ? 2u : 0u) | (mesh.blend ? 1u : 0u);
+                 static_cast<uint64_t>(mesh.texture) << 3 | (mesh.textured ? 4u : 0u) | (mesh.stencil ? 2u : 0u) |
+                 (mesh.blend ? 1u : 0u);
     slot.ordered = mesh.blend || mesh.stencil;
     // A big mesh reaching only partly into the part drawn draws just its runs there, on its own.
     if (_drawArea)
@@ -485,7 +493,7 @@ void Renderer::DrawMeshGroups(const FrameRecord::CameraPass& pass, Wanted&& want
     const GpuMesh& gpu = _meshes.at(mesh.meshKey);
     setStencil(mesh.stencil);
     setBlend(mesh.blend);
-    _litInstanced.Set("uHasTexture", mesh.textured ? 1 : 0);
+    useLit(mesh.textured);
     glBindTexture(GL_TEXTURE_2D, mesh.texture);
     gpu.UseInstances(_instanceBuffer->Buffer(), group.first * sizeof(MeshInstance));
     const auto count = static_cast<GLsizei>(group.count);
@@ -529,18 +537,24 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
     on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
   };
 
-  GlProgram& lit = _instanced ? _litInstanced : _lit;
-  lit.Use();
-  lit.Set("uViewProjection", pass.viewProjection);
-  lit.Set("uLightDirection", kLightDirection);
-  lit.Set("uLightColor", kLightColor);
-  lit.Set("uAmbient", kAmbient);
-  lit.Set("uTexture", 0);
+  GlProgram* current = nullptr;
+  auto useLit = [&](bool textured) -> GlProgram& {
+    GlProgram& lit = _lit[_instanced][textured];
+    if (&lit == current) return lit;
+    current = &lit;
+    lit.Use();
+    lit.Set("uViewProjection", pass.viewProjection);
+    lit.Set("uLightDirection", kLightDirection);
+    lit.Set("uLightColor", kLightColor);
+    lit.Set("uAmbient", kAmbient);
+    if (textured) lit.Set("uTexture", 0);
+    return lit;
+  };
   glActiveTexture(GL_TEXTURE0);
   const std::vector<bool>& kept = _settled.LastPlan().inLayer;
   auto wanted = [&](size_t i) { return set == MeshSet::All || kept[i - pass.firstMesh] == (set == MeshSet::Kept); };
   if (_instanced) {
-    DrawMeshGroups(pass, wanted, setStencil, setBlend);
+    DrawMeshGroups(pass, wanted, setStencil, setBlend, useLit);
   } else {
     for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
       if (!wanted(i)) continue;
@@ -550,11 +564,11 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
         continue;
       }
       setStencil(mesh.stencil);
-      _lit.Set("uModel", mesh.model);
-      _lit.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(mesh.model)));
-      _lit.Set("uColor", mesh.color);
+      GlProgram& lit = useLit(mesh.textured);
+      lit.Set("uModel", mesh.model);
+      lit.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(mesh.model)));
+      lit.Set("uColor", mesh.color);
       setBlend(mesh.blend);
-      _lit.Set("uHasTexture", mesh.textured ? 1 : 0);
       glBindTexture(GL_TEXTURE_2D, mesh.texture);
       DrawMesh(pass, _meshes.at(mesh.meshKey), mesh.model);
     }

@@ -134,9 +134,9 @@ class Renderer {
   bool DrawMeshesOverKeptLayer(const FrameRecord::CameraPass& pass, GLuint target);
   void DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set = MeshSet::All);
   // The wanted meshes of the pass in instanced groups.
-  template <class Wanted, class SetStencil, class SetBlend>
+  template <class Wanted, class SetStencil, class SetBlend, class UseLit>
   void DrawMeshGroups(const FrameRecord::CameraPass& pass, Wanted&& wanted, SetStencil&& setStencil,
-                      SetBlend&& setBlend);
+                      SetBlend&& setBlend, UseLit&& useLit);
   bool OutsideDrawnArea(const FrameRecord::CameraPass& pass, int meshKey, const Mat4& model) const;
   // The runs of a big mesh that reach into the part of the screen being drawn (all of it when
   // nothing limits the frame).
@@ -163,7 +163,8 @@ class Renderer {
   KeptSearch<MeshRenderer> _meshSearch;
   KeptSearch<ParticleSystem> _particleSearch;
 
-  GlProgram _lit, _litInstanced, _flat, _sprite;
+  // The lit programs by [instanced][textured].
+  GlProgram _lit[2][2], _flat, _sprite;
   bool _instanced = true;
   // Reused from frame to frame by DrawMeshGroups.
   std::vector<DrawSlot> _slots;

@@ -8,7 +8,11 @@ namespace engine::shaders {
 // is worked out per vertex: the game's meshes are flat-shaded pieces, whose faces light the same
 // either way, and on a software rasteriser every value handed from vertex to fragment costs
 // memory per triangle and work per pixel, so the fragment stage is left with a colour and,
-// when textured, a lookup.
+// when textured, a lookup. An untextured mesh is drawn by a variant without texel coordinates
+// (kLitUntextured before the sources): the rasteriser then sets up one value less per triangle.
+inline constexpr const char* kLitTextured = "#define TEXTURED\n";
+inline constexpr const char* kLitUntextured = "";
+
 // The lit vertex stage's work, after a head that names the mesh's placement and colour: taken
 // from uniforms for a single draw (kLitVertexHead), from per-instance attributes for an instanced
 // one (kLitInstancedVertexHead, see DrawGroups). Both do the very same sums, so a mesh lands on
@@ -24,11 +28,15 @@ uniform vec3 uLightDirection;  // towards the light, unit length
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 vColor;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 void main() {
   float diffuse = max(dot(normalize(NORMAL_MATRIX * aNormal), uLightDirection), 0.0);
   vColor = vec4(mix(COLOR.rgb, aPaint.rgb, aPaint.a) * (uAmbient + uLightColor * diffuse), COLOR.a * aOpacity);
+#ifdef TEXTURED
   vUv = aUv;
+#endif
   gl_Position = uViewProjection * MODEL * vec4(aPosition, 1.0);
 }
 )";
@@ -54,13 +62,17 @@ layout(location = 12) in vec4 aColor;
 inline constexpr const char* kLitFragment = R"(
 precision mediump float;
 in vec4 vColor;
+#ifdef TEXTURED
 in vec2 vUv;
-uniform int uHasTexture;
 uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
+  fragColor = vColor * texture(uTexture, vUv);
+#else
   fragColor = vColor;
-  if (uHasTexture != 0) fragColor *= texture(uTexture, vUv);
+#endif
 }
 )";
 
