@@ -20,7 +20,8 @@
 // as on drivers whose back buffer does not outlive the swap) against drawing every frame whole
 // (0, the old way), side by side. BM_RenderBusyLot redraws a lot where nothing moves: with the
 // third argument it draws nothing, and the whole redraw is BM_WholeFrameBusyLot, whose camera
-// moves every frame.
+// moves every frame. The fifth argument draws copies of a mesh (car bodies, plates, shadows, bay
+// lines) together in instanced draws (1, as the game runs) against a draw call per mesh (0).
 //
 // BM_FirstOutlinedFrame opens a fresh window each time, draws the busy lot (no car outlined) a
 // few frames, then outlines a car as a selection does and times that frame: the stall of the
@@ -30,7 +31,8 @@
 // --benchmark_filter=First.*/0 or /1 alone: later windows of one run find the first's shaders
 // in that cache.
 //
-// Needs a display (run under Xvfb). Counters: draws = draw calls of the frame; processCpuMs =
+// Needs a display (run under Xvfb). Counters: draws = mesh, label, particle and UI draw calls
+// of the frame (an instanced draw counts once); processCpuMs =
 // CPU time of the whole process per frame, the driver's rasteriser threads included (the wall
 // time hides them when they run in parallel, the CPU budget does not); p50Ms and p99Ms = the
 // median and 99th percentile of the frames' wall times; keptMeshes = meshes of the last frame
