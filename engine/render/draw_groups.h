@@ -32,6 +32,10 @@ struct DrawGroups {
     size_t first = 0, count = 0;  // of `order`
   };
   std::vector<Group> groups;  // in draw order
+
+  // Working space, kept from frame to frame.
+  std::vector<size_t> groupOf, next, head, tail;
+  std::vector<uint64_t> batchOf;
 };
 
 // Groups the slots, given in draw order; `out` keeps its storage from frame to frame.
