@@ -6,7 +6,6 @@
 #include "engine/fx/particle_system.h"
 #include "engine/platform/json_asset.h"
 #include "engine/render/shaders.h"
-#include "engine/render/draw_groups.h"
 
 #include <stb_image.h>
 
@@ -183,9 +182,11 @@ FrameRecord Renderer::WarmUpRecord() {
   FrameRecord::CameraPass pass;
   // Everything lands far to the right of the view: clipped away whole, no pixel drawn.
   pass.viewProjection = glm::translate(Mat4(1), Vec3(50, 0, 0)) * glm::scale(Mat4(1), Vec3(0.01f));
+  // A textured mesh is always blended (see RecordMeshes).
   for (bool stencil : {false, true})
     for (bool blend : {false, true})
       for (bool textured : {false, true}) {
+        if (textured && !blend) continue;
         FrameRecord::Mesh mesh;
         mesh.texture = _white;
         mesh.textured = textured;
