@@ -20,7 +20,8 @@
 // as on drivers whose back buffer does not outlive the swap) against drawing every frame whole
 // (0, the old way), side by side. BM_RenderBusyLot redraws a lot where nothing moves: with the
 // third argument it draws nothing, and the whole redraw is BM_WholeFrameBusyLot, whose camera
-// moves every frame.
+// moves every frame. The fifth argument draws copies of a mesh (car bodies, plates, shadows, bay
+// lines) together in instanced draws (1, as the game runs) against a draw call per mesh (0).
 //
 // BM_FirstOutlinedFrame opens a fresh window each time, draws the busy lot (no car outlined) a
 // few frames, then outlines a car as a selection does and times that frame: the stall of the
@@ -30,7 +31,8 @@
 // --benchmark_filter=First.*/0 or /1 alone: later windows of one run find the first's shaders
 // in that cache.
 //
-// Needs a display (run under Xvfb). Counters: draws = draw calls of the frame; processCpuMs =
+// Needs a display (run under Xvfb). Counters: draws = mesh, label, particle and UI draw calls
+// of the frame (an instanced draw counts once); processCpuMs =
 // CPU time of the whole process per frame, the driver's rasteriser threads included (the wall
 // time hides them when they run in parallel, the CPU budget does not); p50Ms and p99Ms = the
 // median and 99th percentile of the frames' wall times; keptMeshes = meshes of the last frame
@@ -207,12 +209,15 @@ engine::WindowApp* AppFor(benchmark::State& state, BenchScene scene) {
   bool lean = state.range(3) != 0;
   app->GetRenderer().SetSkipOffScreen(lean);
   app->GetRenderer().SetKeepSceneSearch(lean);
+  // 1: copies of a mesh drawn together in instanced draws (as the game runs); 0: a draw each.
+  bool instanced = state.range(4) != 0;
+  app->GetRenderer().SetInstancedDraws(instanced);
   state.SetLabel(std::string(multisample ? "4x MSAA" : "no MSAA") +
                  (keep               ? ", kept layer"
                   : changedOnly == 1 ? ", changes redrawn"
                   : changedOnly == 2 ? ", changes redrawn, copied"
                                      : ", all drawn") +
-                 (lean ? "" : ", old drawing"));
+                 (lean ? "" : ", old drawing") + (instanced ? "" : ", no instancing"));
   return app;
 }
 
@@ -243,7 +248,7 @@ void ReportFrame(benchmark::State& state, engine::WindowApp& app, double cpuSeco
   state.counters["keptMeshes"] = stats.keptMeshes;
   state.counters["redrawnShare"] =
       static_cast<double>(stats.redrawnPixels) / std::max(1, app.DrawableWidth() * app.DrawableHeight());
-  state.counters["draws"] = stats.drawCalls;
+  state.counters["draws"] = stats.drawCalls - stats.drawsSaved;
   state.counters["meshes"] = stats.meshes;
   state.counters["particles"] = stats.particles;
   state.counters["uiItems"] = stats.uiItems;
@@ -425,19 +430,21 @@ void BM_FirstOutlinedFrame(benchmark::State& state) {
 
 // Grouped by window so each is opened once. Arguments: multisampling, kept layer, redrawing
 // only what changed (1, as the game runs on this driver; 2, through a copy) against drawing
-// every frame whole (0), and the drawing as the game does it now (1) against the old way (0).
-#define VELMORA_RENDER_MODES \
-  ->Args({0, 0, 0, 0})->Args({0, 0, 0, 1})->Args({0, 0, 1, 0})->Args({0, 0, 1, 1})->Args({0, 0, 2, 1})->Args({0, 1, 0, 1})
+// every frame whole (0), the drawing as the game does it now (1) against the old way (0), and
+// instanced draws of repeated meshes (1) against a draw call per mesh (0).
+#define VELMORA_RENDER_MODES                                                                                      \
+  ->Args({0, 0, 0, 0, 1})->Args({0, 0, 0, 1, 1})->Args({0, 0, 1, 0, 1})->Args({0, 0, 1, 1, 0})->Args({0, 0, 1, 1, 1}) \
+  ->Args({0, 0, 2, 1, 1})->Args({0, 1, 0, 1, 1})
 BENCHMARK(BM_RenderBusyLot) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RenderBusyLotDriving) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_RenderBusyLotCameraMoving) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WholeFrameBusyLot) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WholeFrameBusyLotDriving) VELMORA_RENDER_MODES->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_RenderBusyLot)->Args({1, 0, 0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameBusyLot)->Args({1, 0, 0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameGameMain)->Args({0, 0, 0, 1})->Args({0, 0, 1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_IdleFrameGameMain)->Args({0, 0, 1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_WholeFrameGameMain)->Args({1, 0, 0, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_RenderBusyLot)->Args({1, 0, 0, 1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameBusyLot)->Args({1, 0, 0, 1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameGameMain)->Args({0, 0, 0, 1, 1})->Args({0, 0, 1, 1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_IdleFrameGameMain)->Args({0, 0, 1, 1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WholeFrameGameMain)->Args({1, 0, 0, 1, 1})->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_FirstOutlinedFrame)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -93,15 +93,54 @@ GpuMesh& GpuMesh::operator=(GpuMesh&& other) noexcept {
   return *this;
 }
 
-void GpuMesh::Draw() const {
+void GpuMesh::Draw(GLsizei instances) const {
   glBindVertexArray(_vao);
-  glDrawElements(GL_TRIANGLES, _indexCount, _indexType, nullptr);
+  DrawRange(0, _indexCount, instances);
 }
 
-void GpuMesh::DrawRange(GLsizei firstIndex, GLsizei indexCount) const {
+void GpuMesh::DrawRange(GLsizei firstIndex, GLsizei indexCount, GLsizei instances) const {
   const size_t indexBytes = _indexType == GL_UNSIGNED_SHORT ? sizeof(uint16_t) : sizeof(uint32_t);
-  glDrawElements(GL_TRIANGLES, indexCount, _indexType,
-                 reinterpret_cast<void*>(static_cast<size_t>(firstIndex) * indexBytes));
+  void* offset = reinterpret_cast<void*>(static_cast<size_t>(firstIndex) * indexBytes);
+  if (instances > 0)
+    glDrawElementsInstanced(GL_TRIANGLES, indexCount, _indexType, offset, instances);
+  else
+    glDrawElements(GL_TRIANGLES, indexCount, _indexType, offset);
+}
+
+void GpuMesh::UseInstances(GLuint buffer, size_t firstByte) const {
+  glBindVertexArray(_vao);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  auto at = [&](size_t member) { return reinterpret_cast<void*>(firstByte + member); };
+  constexpr GLsizei stride = sizeof(MeshInstance);
+  for (GLuint column = 0; column < 4; ++column) {
+    glEnableVertexAttribArray(5 + column);
+    glVertexAttribPointer(5 + column, 4, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(MeshInstance, model) + column * sizeof(Vec4)));
+    glVertexAttribDivisor(5 + column, 1);
+  }
+  for (GLuint column = 0; column < 3; ++column) {
+    glEnableVertexAttribArray(9 + column);
+    glVertexAttribPointer(9 + column, 3, GL_FLOAT, GL_FALSE, stride,
+                          at(offsetof(MeshInstance, normalMatrix) + column * sizeof(Vec3)));
+    glVertexAttribDivisor(9 + column, 1);
+  }
+  glEnableVertexAttribArray(12);
+  glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(MeshInstance, color)));
+  glVertexAttribDivisor(12, 1);
+}
+
+InstanceBuffer::InstanceBuffer() { glGenBuffers(1, &_buffer); }
+
+InstanceBuffer::~InstanceBuffer() { glDeleteBuffers(1, &_buffer); }
+
+void InstanceBuffer::Upload(const std::vector<MeshInstance>& instances) {
+  glBindBuffer(GL_ARRAY_BUFFER, _buffer);
+  size_t bytes = instances.size() * sizeof(MeshInstance);
+  if (bytes > _capacity) {
+    _capacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
 }
 
 StreamBuffer::StreamBuffer() {

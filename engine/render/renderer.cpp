@@ -65,7 +65,14 @@ void Renderer::InitializeForWarmUp() {
 }
 
 void Renderer::Initialize() {
-  _lit = GlProgram("lit", shaders::kLitVertex, shaders::kLitFragment);
+  for (bool instanced : {false, true})
+    for (bool textured : {false, true}) {
+      std::string variant = textured ? shaders::kLitTextured : shaders::kLitUntextured;
+      std::string head = instanced ? shaders::kLitInstancedVertexHead : shaders::kLitVertexHead;
+      _lit[instanced][textured] =
+          GlProgram(std::string("lit") + (instanced ? " instanced" : "") + (textured ? " textured" : ""),
+                    variant + head + shaders::kLitVertexBody, variant + shaders::kLitFragment);
+    }
   _flat = GlProgram("flat", shaders::kFlatVertex, shaders::kFlatFragment);
   _sprite = GlProgram("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment);
   _stream = std::make_unique<StreamBuffer>();
@@ -181,16 +188,20 @@ FrameRecord Renderer::WarmUpRecord(int part) {
   FrameRecord::CameraPass pass;
   // Everything lands far to the right of the view: clipped away whole, no pixel drawn.
   pass.viewProjection = glm::translate(Mat4(1), Vec3(50, 0, 0)) * glm::scale(Mat4(1), Vec3(0.01f));
-  // Parts 0-3: the lit meshes with and without stencil and blending; 4: the outline hull;
-  // 5: labels and particles in the world; 6: the UI.
+  // Parts 0-3: the lit meshes with and without stencil and blending (a textured mesh is always
+  // blended, see RecordMeshes); 4: the outline hull; 5: labels and particles in the world; 6: the UI.
   for (bool stencil : {false, true})
     for (bool blend : {false, true}) {
       if (!wanted(static_cast<int>(stencil) * 2 + static_cast<int>(blend))) continue;
-      FrameRecord::Mesh mesh;
-      mesh.texture = _white;
-      mesh.blend = blend;
-      mesh.stencil = stencil;
-      warm.meshes.push_back(mesh);
+      for (bool textured : {false, true}) {
+        if (textured && !blend) continue;
+        FrameRecord::Mesh mesh;
+        mesh.texture = _white;
+        mesh.textured = textured;
+        mesh.blend = blend;
+        mesh.stencil = stencil;
+        warm.meshes.push_back(mesh);
+      }
     }
   pass.meshCount = warm.meshes.size();
   if (wanted(4)) {
@@ -252,6 +263,7 @@ void Renderer::DrawPrepared(bool targetHoldsLastFrame) {
     _stats.warmedUp = true;
     _stream->Upload(_frame.vertices);
   }
+  _stats.drawsSaved = 0;
   bool changedOnly = !KeepsStillLayer() && samples == 0 && _redrawChangedOnly;
   bool drawn = false;
   if (changedOnly && _targetKeepsFrames) {
@@ -460,6 +472,67 @@ bool Renderer::OutsideDrawnArea(const FrameRecord::CameraPass& pass, int meshKey
   return !box.Overlaps(*_drawArea);
 }
 
+template <class Wanted, class SetStencil, class SetBlend, class UseLit>
+void Renderer::DrawMeshGroups(const FrameRecord::CameraPass& pass, Wanted&& wanted, SetStencil&& setStencil,
+                              SetBlend&& setBlend, UseLit&& useLit) {
+  _groupMeshes.clear();
+  _slots.clear();
+  for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
+    if (!wanted(i)) continue;
+    const FrameRecord::Mesh& mesh = _frame.meshes[i];
+    const GpuMesh& gpu = _meshes.at(mesh.meshKey);
+    const Mat4 toClip = pass.viewProjection * mesh.model;
+    DrawSlot slot;
+    slot.rect = ScreenRectOf(toClip, gpu.Min(), gpu.Max(), _frame.width, _frame.height);
+    if (_drawArea && !slot.rect.Overlaps(*_drawArea)) {
+      ++_stats.meshesLeftOut;
+      continue;
+    }
+    slot.batch = static_cast<uint64_t>(static_cast<uint32_t>(mesh.meshKey)) << 32 |
+                 static_cast<uint64_t>(mesh.texture) << 3 | (mesh.textured ? 4u : 0u) | (mesh.stencil ? 2u : 0u) |
+                 (mesh.blend ? 1u : 0u);
+    slot.ordered = mesh.blend || mesh.stencil;
+    // A big mesh reaching only partly into the part drawn draws just its runs there, on its own.
+    if (_drawArea)
+      for (const GpuMesh::Run& run : gpu.Runs())
+        if (!ScreenRectOf(toClip, run.min, run.max, _frame.width, _frame.height).Overlaps(*_drawArea)) {
+          slot.alone = true;
+          break;
+        }
+    _slots.push_back(slot);
+    _groupMeshes.push_back(i);
+  }
+  GroupDraws(_slots, _groups);
+  _instances.clear();
+  for (size_t slot : _groups.order) {
+    const FrameRecord::Mesh& mesh = _frame.meshes[_groupMeshes[slot]];
+    _instances.push_back({mesh.model, glm::inverseTranspose(glm::mat3(mesh.model)), mesh.color});
+  }
+  if (!_instanceBuffer) _instanceBuffer = std::make_unique<InstanceBuffer>();
+  _instanceBuffer->Upload(_instances);
+  for (const DrawGroups::Group& group : _groups.groups) {
+    const FrameRecord::Mesh& mesh = _frame.meshes[_groupMeshes[_groups.order[group.first]]];
+    const GpuMesh& gpu = _meshes.at(mesh.meshKey);
+    setStencil(mesh.stencil);
+    setBlend(mesh.blend);
+    useLit(mesh.textured);
+    glBindTexture(GL_TEXTURE_2D, mesh.texture);
+    gpu.UseInstances(_instanceBuffer->Buffer(), group.first * sizeof(MeshInstance));
+    const auto count = static_cast<GLsizei>(group.count);
+    _stats.drawsSaved += count - 1;
+    if (count == 1 && _drawArea && !gpu.Runs().empty()) {
+      const Mat4 toClip = pass.viewProjection * mesh.model;
+      gpu.DrawRuns(
+          [&](const GpuMesh::Run& run) {
+            return ScreenRectOf(toClip, run.min, run.max, _frame.width, _frame.height).Overlaps(*_drawArea);
+          },
+          1);
+    } else {
+      gpu.Draw(count);
+    }
+  }
+}
+
 void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -486,29 +559,41 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
     on ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
   };
 
-  _lit.Use();
-  _lit.Set("uViewProjection", pass.viewProjection);
-  _lit.Set("uLightDirection", kLightDirection);
-  _lit.Set("uLightColor", kLightColor);
-  _lit.Set("uAmbient", kAmbient);
-  _lit.Set("uTexture", 0);
+  GlProgram* current = nullptr;
+  auto useLit = [&](bool textured) -> GlProgram& {
+    GlProgram& lit = _lit[_instanced][textured];
+    if (&lit == current) return lit;
+    current = &lit;
+    lit.Use();
+    lit.Set("uViewProjection", pass.viewProjection);
+    lit.Set("uLightDirection", kLightDirection);
+    lit.Set("uLightColor", kLightColor);
+    lit.Set("uAmbient", kAmbient);
+    if (textured) lit.Set("uTexture", 0);
+    return lit;
+  };
   glActiveTexture(GL_TEXTURE0);
   const std::vector<bool>& kept = _settled.LastPlan().inLayer;
-  for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
-    if (set != MeshSet::All && kept[i - pass.firstMesh] != (set == MeshSet::Kept)) continue;
-    const FrameRecord::Mesh& mesh = _frame.meshes[i];
-    if (OutsideDrawnArea(pass, mesh.meshKey, mesh.model)) {
-      ++_stats.meshesLeftOut;
-      continue;
+  auto wanted = [&](size_t i) { return set == MeshSet::All || kept[i - pass.firstMesh] == (set == MeshSet::Kept); };
+  if (_instanced) {
+    DrawMeshGroups(pass, wanted, setStencil, setBlend, useLit);
+  } else {
+    for (size_t i = pass.firstMesh; i < pass.firstMesh + pass.meshCount; ++i) {
+      if (!wanted(i)) continue;
+      const FrameRecord::Mesh& mesh = _frame.meshes[i];
+      if (OutsideDrawnArea(pass, mesh.meshKey, mesh.model)) {
+        ++_stats.meshesLeftOut;
+        continue;
+      }
+      setStencil(mesh.stencil);
+      GlProgram& lit = useLit(mesh.textured);
+      lit.Set("uModel", mesh.model);
+      lit.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(mesh.model)));
+      lit.Set("uColor", mesh.color);
+      setBlend(mesh.blend);
+      glBindTexture(GL_TEXTURE_2D, mesh.texture);
+      DrawMesh(pass, _meshes.at(mesh.meshKey), mesh.model);
     }
-    setStencil(mesh.stencil);
-    _lit.Set("uModel", mesh.model);
-    _lit.Set("uNormalMatrix", glm::inverseTranspose(glm::mat3(mesh.model)));
-    _lit.Set("uColor", mesh.color);
-    setBlend(mesh.blend);
-    _lit.Set("uHasTexture", mesh.textured ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, mesh.texture);
-    DrawMesh(pass, _meshes.at(mesh.meshKey), mesh.model);
   }
 
   if (pass.outlineCount > 0 && set != MeshSet::Kept) {

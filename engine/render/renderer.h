@@ -13,6 +13,7 @@
 #include "engine/core/kept_search.h"
 #include "engine/core/world.h"
 #include "engine/render/changed_area.h"
+#include "engine/render/draw_groups.h"
 #include "engine/render/frame_record.h"
 #include "engine/render/gl_program.h"
 #include "engine/render/gpu_mesh.h"
@@ -49,6 +50,8 @@ struct RenderStats {
   // Of the frame drawn last: meshes and outlines not drawn at all, wholly off the screen or
   // outside the part redrawn.
   int meshesLeftOut = 0;
+  // Of the frame drawn last: mesh draw calls saved by drawing copies of a mesh in one call.
+  int drawsSaved = 0;
 };
 
 class Renderer {
@@ -99,6 +102,10 @@ class Renderer {
   // switched off (then every frame searches the whole scene), for comparison.
   void SetKeepSceneSearch(bool on) { _keepSceneSearch = on; }
 
+  // Copies of a mesh that can be drawn together go out as one instanced draw (see DrawGroups).
+  // On unless switched off (then every mesh is a draw call of its own), for comparison.
+  void SetInstancedDraws(bool on) { _instanced = on; }
+
   // The second frame drawn compiles the driver's code for every drawing state out of sight (see
   // DrawPrepared). On unless switched off before that frame, for comparison.
   void SetWarmUp(bool on) { _warmUp = on; }
@@ -137,6 +144,10 @@ class Renderer {
   // drawn) when no mesh is kept or the layer cannot be used.
   bool DrawMeshesOverKeptLayer(const FrameRecord::CameraPass& pass, GLuint target);
   void DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set = MeshSet::All);
+  // The wanted meshes of the pass in instanced groups.
+  template <class Wanted, class SetStencil, class SetBlend, class UseLit>
+  void DrawMeshGroups(const FrameRecord::CameraPass& pass, Wanted&& wanted, SetStencil&& setStencil,
+                      SetBlend&& setBlend, UseLit&& useLit);
   bool OutsideDrawnArea(const FrameRecord::CameraPass& pass, int meshKey, const Mat4& model) const;
   // The runs of a big mesh that reach into the part of the screen being drawn (all of it when
   // nothing limits the frame).
@@ -164,7 +175,15 @@ class Renderer {
   KeptSearch<MeshRenderer> _meshSearch;
   KeptSearch<ParticleSystem> _particleSearch;
 
-  GlProgram _lit, _flat, _sprite;
+  // The lit programs by [instanced][textured].
+  GlProgram _lit[2][2], _flat, _sprite;
+  bool _instanced = true;
+  // Reused from frame to frame by DrawMeshGroups.
+  std::vector<DrawSlot> _slots;
+  std::vector<size_t> _groupMeshes;  // the frame's mesh behind each slot
+  DrawGroups _groups;
+  std::vector<MeshInstance> _instances;
+  std::unique_ptr<InstanceBuffer> _instanceBuffer;
   std::map<int, GpuMesh> _meshes;  // by mesh kind (and rounded-box radius bucket), or custom key
   struct CustomMesh {
     std::weak_ptr<MeshData> mesh;

@@ -8,40 +8,71 @@ namespace engine::shaders {
 // is worked out per vertex: the game's meshes are flat-shaded pieces, whose faces light the same
 // either way, and on a software rasteriser every value handed from vertex to fragment costs
 // memory per triangle and work per pixel, so the fragment stage is left with a colour and,
-// when textured, a lookup.
-inline constexpr const char* kLitVertex = R"(
+// when textured, a lookup. An untextured mesh is drawn by a variant without texel coordinates
+// (kLitUntextured before the sources): the rasteriser then sets up one value less per triangle.
+inline constexpr const char* kLitTextured = "#define TEXTURED\n";
+inline constexpr const char* kLitUntextured = "";
+
+// The lit vertex stage's work, after a head that names the mesh's placement and colour: taken
+// from uniforms for a single draw (kLitVertexHead), from per-instance attributes for an instanced
+// one (kLitInstancedVertexHead, see DrawGroups). Both do the very same sums, so a mesh lands on
+// the same pixels either way.
+inline constexpr const char* kLitVertexBody = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aPaint;
 layout(location = 4) in float aOpacity;
-uniform mat4 uModel;
 uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-uniform vec4 uColor;
 uniform vec3 uLightDirection;  // towards the light, unit length
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
 out vec4 vColor;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
 void main() {
-  float diffuse = max(dot(normalize(uNormalMatrix * aNormal), uLightDirection), 0.0);
-  vColor = vec4(mix(uColor.rgb, aPaint.rgb, aPaint.a) * (uAmbient + uLightColor * diffuse), uColor.a * aOpacity);
+  float diffuse = max(dot(normalize(NORMAL_MATRIX * aNormal), uLightDirection), 0.0);
+  vColor = vec4(mix(COLOR.rgb, aPaint.rgb, aPaint.a) * (uAmbient + uLightColor * diffuse), COLOR.a * aOpacity);
+#ifdef TEXTURED
   vUv = aUv;
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+#endif
+  gl_Position = uViewProjection * MODEL * vec4(aPosition, 1.0);
 }
+)";
+
+inline constexpr const char* kLitVertexHead = R"(
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform vec4 uColor;
+#define MODEL uModel
+#define NORMAL_MATRIX uNormalMatrix
+#define COLOR uColor
+)";
+
+inline constexpr const char* kLitInstancedVertexHead = R"(
+layout(location = 5) in mat4 aModel;
+layout(location = 9) in mat3 aNormalMatrix;
+layout(location = 12) in vec4 aColor;
+#define MODEL aModel
+#define NORMAL_MATRIX aNormalMatrix
+#define COLOR aColor
 )";
 
 inline constexpr const char* kLitFragment = R"(
 precision mediump float;
 in vec4 vColor;
+#ifdef TEXTURED
 in vec2 vUv;
-uniform int uHasTexture;
 uniform sampler2D uTexture;
+#endif
 out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
+  fragColor = vColor * texture(uTexture, vUv);
+#else
   fragColor = vColor;
-  if (uHasTexture != 0) fragColor *= texture(uTexture, vUv);
+#endif
 }
 )";
 

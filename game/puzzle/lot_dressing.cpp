@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 namespace Velmora::Main {
 namespace {
@@ -290,6 +291,36 @@ std::shared_ptr<engine::MeshData> LotSurroundingsMesh(const StageDescription& st
   mesh.Reserve(vertices, triangles);
   for (const Plant& plant : plants) mesh.Append(planting.Piece(plant.kind), plant.at, plant.scale);
   return std::move(mesh).Build();
+}
+
+std::shared_ptr<engine::MeshData> GroundMesh(const LotArea& area, float halfSize) {
+  auto mesh = std::make_shared<engine::MeshData>();
+  auto vertex = [&](float x, float z) {
+    mesh->vertices.push_back({{x, 0, z}, {0, 1, 0}, {0, 0}, MeshBuilder::kMaterial, 1});
+  };
+  // The asphalt lies 0.026 over the grass: from a camera higher than a quarter of its distance
+  // across, a point of the hole seen past the asphalt's edge is 0.1 in from it.
+  const float inset = 0.1f;
+  const Vec2 lo = area.min + inset, hi = area.max - inset;
+  if (lo.x >= hi.x || lo.y >= hi.y) {
+    for (auto [x, z] : {std::pair{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, -1.0f}})
+      vertex(x * halfSize, z * halfSize);
+    mesh->indices = {0, 1, 2, 0, 2, 3};
+    return mesh;
+  }
+  // A frame of four pieces, each from an outer edge to the hole's edge, sharing their corners so
+  // no pixel falls between two of them. Counter-clockwise seen from above.
+  const Vec2 outer[4] = {{-halfSize, -halfSize}, {-halfSize, halfSize}, {halfSize, halfSize}, {halfSize, -halfSize}};
+  const Vec2 inner[4] = {{lo.x, lo.y}, {lo.x, hi.y}, {hi.x, hi.y}, {hi.x, lo.y}};
+  for (uint32_t i = 0; i < 4; ++i) {
+    const uint32_t j = (i + 1) % 4, first = 4 * i;
+    vertex(outer[i].x, outer[i].y);
+    vertex(outer[j].x, outer[j].y);
+    vertex(inner[j].x, inner[j].y);
+    vertex(inner[i].x, inner[i].y);
+    for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) mesh->indices.push_back(first + k);
+  }
+  return mesh;
 }
 
 std::shared_ptr<engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool ramp, const LotLook& look) {

@@ -48,6 +48,12 @@ void SetLotPlantedPieceByPiece(bool pieceByPiece);
 
 // The surface of one road along its path, in the path's world frame; a `ramp` (a loop road) gets
 // its underside, walls and chevrons.
+// The grass under everything, `halfSize` out from the middle each way, facing up, in the
+// material's colour, with a hole under the middle of the lot's asphalt: there the asphalt covers
+// it from any view from above, and on a software rasteriser a full-screen ground hidden behind
+// the asphalt still costs a depth test at every pixel.
+std::shared_ptr<engine::MeshData> GroundMesh(const LotArea& area, float halfSize);
+
 std::shared_ptr<engine::MeshData> RoadSurfaceMesh(const engine::SmoothPath& path, bool ramp, const LotLook& look);
 // The look of an obstacle ("planter": a hedge in a stone trough, "cone", "block"), unit-sized.
 std::shared_ptr<engine::MeshData> ObstacleMesh(const std::string& look, engine::Vec3 size, const LotLook& colors);

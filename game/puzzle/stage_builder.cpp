@@ -346,7 +346,9 @@ std::shared_ptr<const engine::ObjectTemplate> MakeStageTemplate(StageDescription
 
     // Grass far past any window's edges, the lot and its surroundings on it.
     const LotLook& look = LotLook::Shared();
-    Part(world, root, "Ground", engine::MeshKind::Plane, {0, -0.03f, 0}, {80, 1, 80}, look.lot.grass);
+    auto& ground = CustomPart(world, root, "Ground", GroundMesh(LotArea::Of(d), 40), {0, -0.03f, 0}, Vec3(1),
+                              look.lot.grass);
+    ground.customMesh->freeAfterUpload = true;
 
     std::vector<ParkingSpace*> spaces;
     std::map<ParkingNo, SceneObject*> spaceObjects, carObjects;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -266,3 +267,60 @@ TEST(LookTest, ALotStandingTwiceSharesItsSurroundingsMadeWhenFirstDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// How many of the mesh's triangles cover the point (x, z) of the ground, seen from above.
+int TrianglesOver(const engine::MeshData& mesh, Vec2 p) {
+  int over = 0;
+  for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+    Vec2 c[3];
+    for (int k = 0; k < 3; ++k) {
+      const Vec3& v = mesh.vertices[mesh.indices[i + k]].position;
+      c[k] = {v.x, v.z};
+    }
+    auto side = [&](Vec2 a, Vec2 b) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); };
+    float s0 = side(c[0], c[1]), s1 = side(c[1], c[2]), s2 = side(c[2], c[0]);
+    if ((s0 > 0 && s1 > 0 && s2 > 0) || (s0 < 0 && s1 < 0 && s2 < 0)) ++over;
+  }
+  return over;
+}
+
+}  // namespace
+
+// The grass covers the ground once everywhere but in a hole inside the asphalt, faces up, and
+// keeps the material's colour; a lot too small for a hole gets the whole square.
+TEST(LookTest, TheGroundCoversAllButTheMiddleOfTheAsphaltOnce) {
+  using Velmora::Main::GroundMesh;
+  using Velmora::Main::LotArea;
+  const LotArea lot{{-3, -2.5f}, {3.5f, 4}};
+  auto ground = GroundMesh(lot, 40);
+  for (const engine::MeshVertex& v : ground->vertices) {
+    EXPECT_EQ(v.normal, Vec3(0, 1, 0));
+    EXPECT_EQ(v.paint, Vec4(0));
+  }
+  // Coarsely everywhere, finely round the asphalt's edges; off the hole's edge itself.
+  int inHole = 0;
+  auto check = [&](float x, float z) {
+    auto near = [](float v, float edge) { return std::abs(v - edge) < 0.01f; };
+    if (near(x, lot.min.x + 0.1f) || near(x, lot.max.x - 0.1f) || near(z, lot.min.y + 0.1f) ||
+        near(z, lot.max.y - 0.1f))
+      return;
+    const bool hole = x > lot.min.x + 0.1f && x < lot.max.x - 0.1f && z > lot.min.y + 0.1f && z < lot.max.y - 0.1f;
+    inHole += hole;
+    EXPECT_EQ(TrianglesOver(*ground, {x, z}), hole ? 0 : 1) << x << ", " << z;
+  };
+  for (float x = -39.7f; x < 40; x += 0.7f)
+    for (float z = -39.9f; z < 40; z += 0.7f) check(x, z);
+  for (float x = lot.min.x - 0.3f; x < lot.max.x + 0.3f; x += 0.037f)
+    for (float z = lot.min.y - 0.3f; z < lot.max.y + 0.3f; z += 0.037f) check(x, z);
+  EXPECT_GT(inHole, 50);
+  for (size_t i = 0; i < ground->indices.size(); i += 3) {
+    Vec3 a = ground->vertices[ground->indices[i]].position, b = ground->vertices[ground->indices[i + 1]].position,
+         c = ground->vertices[ground->indices[i + 2]].position;
+    EXPECT_GT(glm::cross(b - a, c - a).y, 0) << "triangle " << i / 3 << " faces down";
+  }
+  auto square = GroundMesh(LotArea{{0, 0}, {0.1f, 0.1f}}, 40);
+  EXPECT_EQ(TrianglesOver(*square, {0.05f, -0.5f}), 1);
+  EXPECT_EQ(TrianglesOver(*square, {-39, 39}), 1);
+}
