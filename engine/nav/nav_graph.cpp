@@ -74,18 +74,20 @@ struct GridLayout {
   bool operator==(const GridLayout&) const = default;
 };
 
-// The obstacle shape of a collider that reaches into the height band [low, high), or nothing.
-std::optional<ObstacleShape> ShapeOf(Collider& collider, uint32_t mask, float low, float high) {
+// The obstacle shape of a collider that reaches into the height band [low, high), or nothing;
+// `placed` is where the physics world's last sync put it.
+std::optional<ObstacleShape> ShapeOf(const Collider& collider, const PhysicsWorld::Placed& placed, uint32_t mask,
+                                     float low, float high) {
   if (!(mask & (1u << static_cast<uint32_t>(collider.Layer())))) return std::nullopt;
-  Bounds bounds = collider.WorldBounds();
+  const Bounds& bounds = placed.bounds;
   // Something lying flat on the ground (or under it) is not in the way.
   if (bounds.max.y <= low + 1e-3f || bounds.min.y >= high) return std::nullopt;
   ObstacleShape shape;
   shape.kind = collider.Kind();
   if (shape.kind == ColliderKind::Box)
-    shape.box = static_cast<BoxCollider&>(collider).WorldBox();
+    shape.box = placed.box;
   else
-    shape.sphere = static_cast<SphereCollider&>(collider).WorldSphere();
+    shape.sphere = placed.sphere;
   return shape;
 }
 
@@ -212,9 +214,13 @@ bool NavGraph::ScanWhole(std::span<Collider* const> ignored) {
   // --- which cells the agent's centre may stand on ---
   const float bandLow = groundHeight, bandHigh = groundHeight + agentHeight;
   BlockedGrid blocked(width, height, {bmin[0], bmin[2]}, cs);
-  for (Collider* collider : PhysicsWorld::Of(GetWorld()).Colliders()) {
+  // The colliders as the physics world places them, so that each is placed only when it moved.
+  PhysicsWorld& physics = PhysicsWorld::Of(GetWorld());
+  physics.SyncTransforms();
+  for (size_t i = 0; i < physics.Colliders().size(); ++i) {
+    Collider* collider = physics.Colliders()[i];
     if (IsIgnored(ignored, collider)) continue;
-    std::optional<ObstacleShape> shape = ShapeOf(*collider, obstacleMask, bandLow, bandHigh);
+    std::optional<ObstacleShape> shape = ShapeOf(*collider, physics.PlacedAt(i), obstacleMask, bandLow, bandHigh);
     std::optional<Footprint> footprint = shape ? FootprintOf(*shape, bandLow, bandHigh) : std::nullopt;
     if (footprint) blocked.Add(blocked.Cover(*footprint, agentRadius));
   }
@@ -302,9 +308,12 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
       tiles.grid.Remove(obstacle.cells, noted);
     obstacle.counted = in;
   };
-  for (Collider* collider : PhysicsWorld::Of(GetWorld()).Colliders()) {
+  PhysicsWorld& physics = PhysicsWorld::Of(GetWorld());
+  physics.SyncTransforms();
+  for (size_t i = 0; i < physics.Colliders().size(); ++i) {
+    Collider* collider = physics.Colliders()[i];
     if (IsIgnored(ignored, collider)) continue;
-    std::optional<ObstacleShape> shape = ShapeOf(*collider, obstacleMask, bandLow, bandHigh);
+    std::optional<ObstacleShape> shape = ShapeOf(*collider, physics.PlacedAt(i), obstacleMask, bandLow, bandHigh);
     if (!shape) continue;
     auto [entry, added] = tiles.obstacles.try_emplace(collider);
     Tiles::Obstacle& obstacle = entry->second;
