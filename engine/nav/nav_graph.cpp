@@ -44,6 +44,8 @@ constexpr int kMergeRegionArea = 20;
 constexpr int kMaxGridSide = 4096;
 // Cell height: the ground is flat, so it only has to resolve the agent's height band.
 constexpr float kCellHeight = 0.1f;
+// Shapes an obstacle stood in lately whose cells it keeps (see Tiles::Obstacle::lately).
+constexpr size_t kRecentShapes = 32;
 // Far below a cell, far above the rounding of a tile's corner.
 constexpr float kSeamTolerance = 1e-4f;
 
@@ -125,6 +127,9 @@ struct NavGraph::Tiles {
   struct Obstacle {
     ObstacleShape shape;
     CellRuns cells;
+    // The cells of the shapes it stood in lately, latest first: an agent set down by turns at a
+    // few places (a car in one of a few bays) covers the same cells there every time.
+    std::vector<std::pair<ObstacleShape, CellRuns>> lately;
     uint64_t seen = 0;     // the scan that last found the collider an obstacle
     bool counted = false;  // its cells are in the grid; kept out for one scan, they wait to come back
   };
@@ -325,6 +330,22 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
       continue;
     }
     if (obstacle.counted) count(obstacle, false);
+    if (!added) {
+      // The shape it leaves goes first among the recent ones; the one it takes is reused if there.
+      auto& lately = obstacle.lately;
+      auto back = std::find_if(lately.begin(), lately.end(), [&](const auto& seen) { return seen.first == *shape; });
+      const bool known = back != lately.end();
+      if (!known) back = lately.size() < kRecentShapes ? lately.emplace(lately.end()) : lately.end() - 1;
+      std::pair<ObstacleShape, CellRuns> taken = std::move(*back);
+      std::move_backward(lately.begin(), back, back + 1);
+      lately.front() = {obstacle.shape, std::move(obstacle.cells)};
+      obstacle.shape = *shape;
+      if (known) {
+        obstacle.cells = std::move(taken.second);
+        count(obstacle, true);
+        continue;
+      }
+    }
     obstacle.shape = *shape;
     std::optional<Footprint> footprint = FootprintOf(*shape, bandLow, bandHigh);
     obstacle.cells = footprint ? tiles.grid.Cover(*footprint, agentRadius) : CellRuns{};
@@ -343,7 +364,7 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
 
   // --- the tiles that read a cell that turned blocked or open ---
   if (tiles.mesh.Cache() != tileCache) tiles.mesh.SetCache(tileCache);
-  for (const CellRect& cells : flipped) tiles.mesh.Touch(cells);
+  tiles.mesh.Touch(flipped);
   if (!tiles.mesh.Update(tiles.grid)) {
     Logger::Error(fmt::format("NavGraph on '{}': a tile of the graph could not be built", GetSceneObject().Name()));
     // Built afresh by the next scan, so a tile that failed once is not left out for good.
@@ -546,7 +567,8 @@ std::vector<bool> NavGraph::MayEndNear(Vec3 start, std::span<const Vec3> ends, f
         reached.push_back(next);
     }
   }
-  std::sort(reached.begin(), reached.end());
+  // A polygon the filter lets through is reached exactly when the walk marked it: the walk lists
+  // every marked polygon but those the filter refuses (and the start's, marked first).
   const float slack = 1e-3f;
   for (size_t i = 0; i < ends.size(); ++i) {
     const float endPos[3] = {ends[i].x, groundHeight, ends[i].z};
@@ -562,7 +584,7 @@ std::vector<bool> NavGraph::MayEndNear(Vec3 start, std::span<const Vec3> ends, f
       continue;
     }
     for (int p = 0; p < found && !near[i]; ++p) {
-      if (!std::binary_search(reached.begin(), reached.end(), around[p])) continue;
+      if (!seen[firstOfTile[nav.decodePolyIdTile(around[p])] + nav.decodePolyIdPoly(around[p])]) continue;
       float point[3];
       if (dtStatusSucceed(query.closestPointOnPoly(around[p], endPos, point, nullptr)) &&
           glm::length(Vec2(point[0] - endPos[0], point[2] - endPos[2])) <= tolerance + slack)
