@@ -6,9 +6,14 @@
 #include "tools/level_check/layer_expansion.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
 #include <span>
 
 namespace Velmora::Tools {
@@ -73,6 +78,38 @@ class StateIndex {
   size_t _count = 0;
 };
 
+// The numbers of the poses the graph's nodes stand in, one table per car: a pose is looked up
+// by its exact bits, so a snapshot read back is the one found, to the last bit.
+class PoseBook {
+ public:
+  explicit PoseBook(StateGraph& graph) : _graph(graph), _numbers(graph.cars.size()) {
+    _graph.poses.assign(graph.cars.size(), {});
+  }
+  // Adds a node's snapshot, one pose per car.
+  void Add(const Snapshot& snapshot) {
+    for (size_t c = 0; c < _numbers.size(); ++c) {
+      Bits bits;
+      static_assert(sizeof(CarPose) == sizeof(Bits));
+      std::memcpy(bits.data(), &snapshot[c], sizeof(Bits));
+      auto [it, added] = _numbers[c].try_emplace(bits, static_cast<uint32_t>(_graph.poses[c].size()));
+      if (added) _graph.poses[c].push_back(snapshot[c]);
+      _graph.poseOf.push_back(it->second);
+    }
+  }
+
+ private:
+  using Bits = std::array<uint32_t, sizeof(CarPose) / sizeof(uint32_t)>;
+  struct Hash {
+    size_t operator()(const Bits& bits) const {
+      uint64_t h = 0;
+      for (uint32_t word : bits) h = (h ^ word) * 0x9e3779b97f4a7c15ull;
+      return static_cast<size_t>(h ^ (h >> 29));
+    }
+  };
+  StateGraph& _graph;
+  std::vector<std::unordered_map<Bits, uint32_t, Hash>> _numbers;
+};
+
 int from0(const std::vector<int>& layer) { return layer.empty() ? 0 : layer.front(); }
 
 }  // namespace
@@ -92,6 +129,13 @@ bool ReplayMoves(StageSession& session, const std::vector<Move>& moves, std::str
   return true;
 }
 
+Snapshot StateGraph::SnapshotOf(int node) const {
+  Snapshot snapshot;
+  snapshot.reserve(cars.size());
+  for (size_t c = 0; c < cars.size(); ++c) snapshot.push_back(PoseOf(node, c));
+  return snapshot;
+}
+
 std::vector<Move> StateGraph::PathTo(int node) const {
   std::vector<Move> path;
   for (int at = node; at > 0; at = nodes[static_cast<size_t>(at)].parent)
@@ -107,6 +151,7 @@ int StateGraph::Expanded() const {
 StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, const ExploreOptions& options) {
   auto started = std::chrono::steady_clock::now();
   StateGraph graph;
+  std::optional<PoseBook> book;  // once the cars are known
   {
     // The start, measured in a session that is gone again before any worker is forked.
     StageSession session(stage);
@@ -118,8 +163,10 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
     for (auto* car : session.Cars()) graph.cars.push_back(car->GetParkingNo());
     for (auto* space : session.Spaces()) graph.spaces.push_back(space->GetParkingNo());
     StateNode root;
-    root.snapshot = session.Capture();
-    StateKey key = KeyOf(root.snapshot, options.headingStep);
+    const Snapshot start = session.Capture();
+    book.emplace(graph);
+    book->Add(start);
+    StateKey key = KeyOf(start, options.headingStep);
     graph.keys.insert(graph.keys.end(), key.begin(), key.end());
     graph.keyStarts.push_back(graph.keys.size());
     root.goal = session.IsCompleted();
@@ -145,7 +192,8 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
     std::vector<int> nextLayer;
     auto workOf = [&](size_t i, Work& work) {
       const int n = expandable[i];
-      work.snapshot = graph.nodes[static_cast<size_t>(n)].snapshot;
+      work.snapshot.clear();
+      for (size_t c = 0; c < graph.cars.size(); ++c) work.snapshot.push_back(graph.PoseOf(n, c));
       work.path.clear();
       for (int at = n; at > 0; at = graph.nodes[static_cast<size_t>(at)].parent)
         work.path.push_back(graph.nodes[static_cast<size_t>(at)].via);
@@ -186,8 +234,9 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
             capped = dropped = true;
             continue;
           }
+          if (c.snapshot.size() != graph.cars.size()) throw std::runtime_error("a state of the wrong number of cars");
           StateNode node;
-          node.snapshot = std::move(c.snapshot);
+          book->Add(c.snapshot);
           graph.keys.insert(graph.keys.end(), c.key.begin(), c.key.end());
           graph.keyStarts.push_back(graph.keys.size());
           node.parent = from;
