@@ -172,6 +172,15 @@ StateGraph ExploreStates(std::shared_ptr<const engine::ObjectTemplate> stage, co
     root.goal = session.IsCompleted();
     graph.nodes.push_back(std::move(root));
   }
+  // Room for the states the search may find, asked for once: the memory is only taken as it is
+  // used, and a list grown by doubling would hold three times its size while it moves.
+  {
+    const auto expected = static_cast<size_t>(std::clamp(options.maxStates, 1, 1 << 25));
+    graph.nodes.reserve(expected);
+    graph.keyStarts.reserve(expected + 1);
+    graph.keys.reserve(expected * 4 * graph.cars.size());
+    graph.poseOf.reserve(expected * graph.cars.size());
+  }
   graph.workers = std::max(1, options.workers);
   StateIndex index(graph);
   index.Insert(0, HashOf(graph.Key(0)));
