@@ -94,15 +94,15 @@ void TileMesh::Touch(std::span<const CellRect> rects) {
   // tiles' side is a power of two, so a shift divides.
   auto tile = [&](int cell, int count) { return std::clamp(cell >> _tileShift, 0, count - 1); };
   // The rows of one footprint mostly fall in the tiles of the row before: those are marked once.
-  int last[4] = {-1, -1, -1, -1};
+  int lastX0 = -1, lastX1 = -1, lastZ0 = -1, lastZ1 = -1;
   for (const CellRect& cells : rects) {
     if (cells.Empty()) continue;
-    const int range[4] = {tile(std::max(0, cells.x0 - kBorder), _tilesX), tile(cells.x1 + kBorder, _tilesX),
-                          tile(std::max(0, cells.z0 - kBorder), _tilesZ), tile(cells.z1 + kBorder, _tilesZ)};
-    if (std::equal(range, range + 4, last)) continue;
-    std::copy(range, range + 4, last);
-    for (int tz = range[2]; tz <= range[3]; ++tz)
-      for (int tx = range[0]; tx <= range[1]; ++tx) _touched[static_cast<size_t>(tz * _tilesX + tx)] = true;
+    const int tx0 = tile(std::max(0, cells.x0 - kBorder), _tilesX), tx1 = tile(cells.x1 + kBorder, _tilesX);
+    const int tz0 = tile(std::max(0, cells.z0 - kBorder), _tilesZ), tz1 = tile(cells.z1 + kBorder, _tilesZ);
+    if (tx0 == lastX0 && tx1 == lastX1 && tz0 == lastZ0 && tz1 == lastZ1) continue;
+    lastX0 = tx0, lastX1 = tx1, lastZ0 = tz0, lastZ1 = tz1;
+    for (int tz = tz0; tz <= tz1; ++tz)
+      for (int tx = tx0; tx <= tx1; ++tx) _touched[static_cast<size_t>(tz * _tilesX + tx)] = true;
   }
 }
 
