@@ -4,6 +4,7 @@
 #include "engine/nav/tile_cache.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/parking_space.h"
+#include "game/puzzle/stage_builder.h"
 #include "tools/level_check/state_graph.h"
 
 #include <poll.h>
@@ -284,8 +285,20 @@ bool ReceiveMessage(int socket, Bytes& message) {
 
 }  // namespace
 
-// A stage of its own with the model on it, kept for every state this process expands.
+// Stages built without the dressing's meshes while it lives (see Local).
+struct WithoutDressing {
+  bool before = Main::DressingMeshes();
+  WithoutDressing() { Main::SetDressingMeshes(false); }
+  ~WithoutDressing() { Main::SetDressingMeshes(before); }
+  WithoutDressing(const WithoutDressing&) = delete;
+  WithoutDressing& operator=(const WithoutDressing&) = delete;
+};
+
+// A stage of its own with the model on it, kept for every state this process expands. Its
+// stages, rebuilt for every real drive, are never drawn: they are built without the meshes
+// only the renderer reads.
 struct LayerExpander::Local {
+  WithoutDressing dressing;
   StageSession session;
   bool built;
   SuccessorModel model;  // set up on the built stage
