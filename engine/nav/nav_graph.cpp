@@ -44,6 +44,8 @@ constexpr int kMergeRegionArea = 20;
 constexpr int kMaxGridSide = 4096;
 // Cell height: the ground is flat, so it only has to resolve the agent's height band.
 constexpr float kCellHeight = 0.1f;
+// Shapes an obstacle stood in lately whose cells it keeps (see Tiles::Obstacle::lately).
+constexpr size_t kRecentShapes = 32;
 // Far below a cell, far above the rounding of a tile's corner.
 constexpr float kSeamTolerance = 1e-4f;
 
@@ -74,18 +76,20 @@ struct GridLayout {
   bool operator==(const GridLayout&) const = default;
 };
 
-// The obstacle shape of a collider that reaches into the height band [low, high), or nothing.
-std::optional<ObstacleShape> ShapeOf(Collider& collider, uint32_t mask, float low, float high) {
+// The obstacle shape of a collider that reaches into the height band [low, high), or nothing;
+// `placed` is where the physics world's last sync put it.
+std::optional<ObstacleShape> ShapeOf(const Collider& collider, const PhysicsWorld::Placed& placed, uint32_t mask,
+                                     float low, float high) {
   if (!(mask & (1u << static_cast<uint32_t>(collider.Layer())))) return std::nullopt;
-  Bounds bounds = collider.WorldBounds();
+  const Bounds& bounds = placed.bounds;
   // Something lying flat on the ground (or under it) is not in the way.
   if (bounds.max.y <= low + 1e-3f || bounds.min.y >= high) return std::nullopt;
   ObstacleShape shape;
   shape.kind = collider.Kind();
   if (shape.kind == ColliderKind::Box)
-    shape.box = static_cast<BoxCollider&>(collider).WorldBox();
+    shape.box = placed.box;
   else
-    shape.sphere = static_cast<SphereCollider&>(collider).WorldSphere();
+    shape.sphere = placed.sphere;
   return shape;
 }
 
@@ -123,6 +127,9 @@ struct NavGraph::Tiles {
   struct Obstacle {
     ObstacleShape shape;
     CellRuns cells;
+    // The cells of the shapes it stood in lately, latest first: an agent set down by turns at a
+    // few places (a car in one of a few bays) covers the same cells there every time.
+    std::vector<std::pair<ObstacleShape, CellRuns>> lately;
     uint64_t seen = 0;     // the scan that last found the collider an obstacle
     bool counted = false;  // its cells are in the grid; kept out for one scan, they wait to come back
   };
@@ -212,9 +219,13 @@ bool NavGraph::ScanWhole(std::span<Collider* const> ignored) {
   // --- which cells the agent's centre may stand on ---
   const float bandLow = groundHeight, bandHigh = groundHeight + agentHeight;
   BlockedGrid blocked(width, height, {bmin[0], bmin[2]}, cs);
-  for (Collider* collider : PhysicsWorld::Of(GetWorld()).Colliders()) {
+  // The colliders as the physics world places them, so that each is placed only when it moved.
+  PhysicsWorld& physics = PhysicsWorld::Of(GetWorld());
+  physics.SyncTransforms();
+  for (size_t i = 0; i < physics.Colliders().size(); ++i) {
+    Collider* collider = physics.Colliders()[i];
     if (IsIgnored(ignored, collider)) continue;
-    std::optional<ObstacleShape> shape = ShapeOf(*collider, obstacleMask, bandLow, bandHigh);
+    std::optional<ObstacleShape> shape = ShapeOf(*collider, physics.PlacedAt(i), obstacleMask, bandLow, bandHigh);
     std::optional<Footprint> footprint = shape ? FootprintOf(*shape, bandLow, bandHigh) : std::nullopt;
     if (footprint) blocked.Add(blocked.Cover(*footprint, agentRadius));
   }
@@ -302,9 +313,12 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
       tiles.grid.Remove(obstacle.cells, noted);
     obstacle.counted = in;
   };
-  for (Collider* collider : PhysicsWorld::Of(GetWorld()).Colliders()) {
+  PhysicsWorld& physics = PhysicsWorld::Of(GetWorld());
+  physics.SyncTransforms();
+  for (size_t i = 0; i < physics.Colliders().size(); ++i) {
+    Collider* collider = physics.Colliders()[i];
     if (IsIgnored(ignored, collider)) continue;
-    std::optional<ObstacleShape> shape = ShapeOf(*collider, obstacleMask, bandLow, bandHigh);
+    std::optional<ObstacleShape> shape = ShapeOf(*collider, physics.PlacedAt(i), obstacleMask, bandLow, bandHigh);
     if (!shape) continue;
     auto [entry, added] = tiles.obstacles.try_emplace(collider);
     Tiles::Obstacle& obstacle = entry->second;
@@ -316,6 +330,22 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
       continue;
     }
     if (obstacle.counted) count(obstacle, false);
+    if (!added) {
+      // The shape it leaves goes first among the recent ones; the one it takes is reused if there.
+      auto& lately = obstacle.lately;
+      auto back = std::find_if(lately.begin(), lately.end(), [&](const auto& seen) { return seen.first == *shape; });
+      const bool known = back != lately.end();
+      if (!known) back = lately.size() < kRecentShapes ? lately.emplace(lately.end()) : lately.end() - 1;
+      std::pair<ObstacleShape, CellRuns> taken = std::move(*back);
+      std::move_backward(lately.begin(), back, back + 1);
+      lately.front() = {obstacle.shape, std::move(obstacle.cells)};
+      obstacle.shape = *shape;
+      if (known) {
+        obstacle.cells = std::move(taken.second);
+        count(obstacle, true);
+        continue;
+      }
+    }
     obstacle.shape = *shape;
     std::optional<Footprint> footprint = FootprintOf(*shape, bandLow, bandHigh);
     obstacle.cells = footprint ? tiles.grid.Cover(*footprint, agentRadius) : CellRuns{};
@@ -334,7 +364,7 @@ bool NavGraph::ScanIncrementally(std::span<Collider* const> ignored) {
 
   // --- the tiles that read a cell that turned blocked or open ---
   if (tiles.mesh.Cache() != tileCache) tiles.mesh.SetCache(tileCache);
-  for (const CellRect& cells : flipped) tiles.mesh.Touch(cells);
+  tiles.mesh.Touch(flipped);
   if (!tiles.mesh.Update(tiles.grid)) {
     Logger::Error(fmt::format("NavGraph on '{}': a tile of the graph could not be built", GetSceneObject().Name()));
     // Built afresh by the next scan, so a tile that failed once is not left out for good.
@@ -537,7 +567,8 @@ std::vector<bool> NavGraph::MayEndNear(Vec3 start, std::span<const Vec3> ends, f
         reached.push_back(next);
     }
   }
-  std::sort(reached.begin(), reached.end());
+  // A polygon the filter lets through is reached exactly when the walk marked it: the walk lists
+  // every marked polygon but those the filter refuses (and the start's, marked first).
   const float slack = 1e-3f;
   for (size_t i = 0; i < ends.size(); ++i) {
     const float endPos[3] = {ends[i].x, groundHeight, ends[i].z};
@@ -553,7 +584,7 @@ std::vector<bool> NavGraph::MayEndNear(Vec3 start, std::span<const Vec3> ends, f
       continue;
     }
     for (int p = 0; p < found && !near[i]; ++p) {
-      if (!std::binary_search(reached.begin(), reached.end(), around[p])) continue;
+      if (!seen[firstOfTile[nav.decodePolyIdTile(around[p])] + nav.decodePolyIdPoly(around[p])]) continue;
       float point[3];
       if (dtStatusSucceed(query.closestPointOnPoly(around[p], endPos, point, nullptr)) &&
           glm::length(Vec2(point[0] - endPos[0], point[2] - endPos[2])) <= tolerance + slack)

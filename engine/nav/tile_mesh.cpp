@@ -8,6 +8,7 @@
 #include <RecastAlloc.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace engine {
@@ -18,6 +19,7 @@ namespace {
 // and removing them cost more than building the two to six tiles of this size once more
 // (most come from the tile cache, where the cost is all in the linking).
 constexpr int kTileSide = 32;
+static_assert(std::has_single_bit(static_cast<unsigned>(kTileSide)));
 // Cells of the neighbouring tiles each tile reads, so its contours meet theirs at the edge.
 constexpr int kBorder = 2;
 // Detour has 22 bits for a tile and a polygon within it; tiles past this many grow instead.
@@ -46,6 +48,7 @@ bool TileMesh::Init(const BlockedGrid& grid, const Settings& settings) {
   _cache.reset();
   _tileSide = kTileSide;
   while (CeilDiv(grid.Width(), _tileSide) * CeilDiv(grid.Height(), _tileSide) > kMaxTiles) _tileSide *= 2;
+  _tileShift = std::countr_zero(static_cast<unsigned>(_tileSide));
   _tilesX = CeilDiv(grid.Width(), _tileSide);
   _tilesZ = CeilDiv(grid.Height(), _tileSide);
   const int tiles = _tilesX * _tilesZ;
@@ -83,14 +86,24 @@ bool TileMesh::Init(const BlockedGrid& grid, const Settings& settings) {
   return _field->cells && _field->spans && _field->areas;
 }
 
-void TileMesh::Touch(const CellRect& cells) {
-  if (cells.Empty() || _touched.empty()) return;
-  // A tile reads its border cells too, so a change that near its edge rebuilds it as well.
-  auto tile = [&](int cell, int count) { return std::clamp(cell / _tileSide, 0, count - 1); };
-  int tx0 = tile(std::max(0, cells.x0 - kBorder), _tilesX), tx1 = tile(cells.x1 + kBorder, _tilesX);
-  int tz0 = tile(std::max(0, cells.z0 - kBorder), _tilesZ), tz1 = tile(cells.z1 + kBorder, _tilesZ);
-  for (int tz = tz0; tz <= tz1; ++tz)
-    for (int tx = tx0; tx <= tx1; ++tx) _touched[static_cast<size_t>(tz * _tilesX + tx)] = true;
+void TileMesh::Touch(const CellRect& cells) { Touch(std::span<const CellRect>(&cells, 1)); }
+
+void TileMesh::Touch(std::span<const CellRect> rects) {
+  if (_touched.empty()) return;
+  // A tile reads its border cells too, so a change that near its edge rebuilds it as well. The
+  // tiles' side is a power of two, so a shift divides.
+  auto tile = [&](int cell, int count) { return std::clamp(cell >> _tileShift, 0, count - 1); };
+  // The rows of one footprint mostly fall in the tiles of the row before: those are marked once.
+  int lastX0 = -1, lastX1 = -1, lastZ0 = -1, lastZ1 = -1;
+  for (const CellRect& cells : rects) {
+    if (cells.Empty()) continue;
+    const int tx0 = tile(std::max(0, cells.x0 - kBorder), _tilesX), tx1 = tile(cells.x1 + kBorder, _tilesX);
+    const int tz0 = tile(std::max(0, cells.z0 - kBorder), _tilesZ), tz1 = tile(cells.z1 + kBorder, _tilesZ);
+    if (tx0 == lastX0 && tx1 == lastX1 && tz0 == lastZ0 && tz1 == lastZ1) continue;
+    lastX0 = tx0, lastX1 = tx1, lastZ0 = tz0, lastZ1 = tz1;
+    for (int tz = tz0; tz <= tz1; ++tz)
+      for (int tx = tx0; tx <= tx1; ++tx) _touched[static_cast<size_t>(tz * _tilesX + tx)] = true;
+  }
 }
 
 void TileMesh::TouchAll() { std::fill(_touched.begin(), _touched.end(), true); }

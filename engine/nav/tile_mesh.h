@@ -10,6 +10,7 @@
 #include "engine/nav/tile_cache.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 class dtNavMesh;
@@ -42,6 +43,7 @@ class TileMesh {
   // The cells changed: every tile that reads one of them (its border included) is rebuilt by
   // the next Update().
   void Touch(const CellRect& cells);
+  void Touch(std::span<const CellRect> cells);
   void TouchAll();
   // Rebuilds the touched tiles from the grid. False when a tile could not be built.
   bool Update(const BlockedGrid& grid);
@@ -62,7 +64,7 @@ class TileMesh {
 
   Settings _settings;
   dtNavMesh* _nav = nullptr;
-  int _tileSide = 0, _tilesX = 0, _tilesZ = 0, _maxTilePolygons = 0;
+  int _tileSide = 0, _tileShift = 0, _tilesX = 0, _tilesZ = 0, _maxTilePolygons = 0;
   std::vector<bool> _touched;
   std::vector<int> _tilePolygons;
   // The data each tile's Detour tile lies in when it was added in place (the cache's own, or

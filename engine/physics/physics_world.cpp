@@ -220,6 +220,11 @@ void PhysicsWorld::SyncTransforms() {
   }
 }
 
+PhysicsWorld::Placed PhysicsWorld::PlacedAt(size_t index) const {
+  const PhysicsBody& body = *_impl->bodies[index];
+  return {body.box, body.sphere, body.bounds};
+}
+
 void PhysicsWorld::Refresh(PhysicsBody& body) {
   bool moved = false;
   if (body.collider->Kind() == ColliderKind::Box) {

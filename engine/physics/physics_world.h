@@ -14,6 +14,7 @@
 #include "engine/core/layers.h"
 #include "engine/core/world.h"
 #include "engine/physics/raycast_hit.h"
+#include "engine/physics/shapes.h"
 
 #include <cstdint>
 #include <limits>
@@ -45,6 +46,15 @@ class PhysicsWorld : public WorldSystem {
   // Re-reads the placement of every collider that changed since the last sync (the queries do
   // this themselves).
   void SyncTransforms();
+  // Where the last sync placed collider `index` of Colliders(): its world box (a box collider)
+  // or sphere (a sphere collider) and its bounds, as WorldBox(), WorldSphere() and WorldBounds()
+  // give them, read without walking its transforms again. Call SyncTransforms() first.
+  struct Placed {
+    const OrientedBox& box;
+    const Sphere& sphere;
+    const Bounds& bounds;
+  };
+  Placed PlacedAt(size_t index) const;
   // The earlier way, kept so benchmarks can set the two side by side: every sync compares every
   // collider's shape and, once anything at all has moved, re-places every collider; overlap
   // probes go through Bullet's own tree query and the tree is never rebuilt.

@@ -53,6 +53,17 @@ CarDecorator& Decorator() {
   return decorator;
 }
 
+bool& BuildDressing() {
+  static bool build = true;
+  return build;
+}
+
+// The dressing's mesh, or an empty one when stages are built without it.
+template <class Make>
+std::shared_ptr<engine::MeshData> Dressing(Make&& make) {
+  return BuildDressing() ? make() : std::make_shared<engine::MeshData>();
+}
+
 engine::MeshRenderer& Part(World& world, SceneObject& parent, const char* name, engine::MeshKind kind, Vec3 position,
                            Vec3 size, Vec4 color) {
   auto& object = world.CreateObject(name, &parent);
@@ -254,7 +265,8 @@ void BuildObstacle(World& world, SceneObject& parent, const ObstacleDescription&
   box.size = {d.size.x, d.height, d.size.y};
   Vec3 size(d.size.x, d.height, d.size.y);
   auto& look =
-      CustomPart(world, object, "Look", ObstacleMesh(d.look, size, LotLook::Shared()), Vec3(0), size, {1, 1, 1, 1});
+      CustomPart(world, object, "Look", Dressing([&] { return ObstacleMesh(d.look, size, LotLook::Shared()); }),
+                 Vec3(0), size, {1, 1, 1, 1});
   look.customMesh->freeAfterUpload = true;  // the lot's meshes are only drawn, never read back
   SceneObjectExtensions::SetLayerRecursively(object, kObstacleLayer);
 }
@@ -271,8 +283,10 @@ engine::SmoothPath& BuildRoad(World& world, SceneObject& parent, const RoadDescr
   object.AddComponent<Road>();
 
   // The road's surface: one strip along the path; loop roads get rails, so they read as ramps.
-  auto& surface = CustomPart(world, object, "Surface",
-                             RoadSurfaceMesh(*path, d.kind == RoadDescription::Kind::VerticalLoop, LotLook::Shared()),
+  auto& surface = CustomPart(world, object, "Surface", Dressing([&] {
+                               return RoadSurfaceMesh(*path, d.kind == RoadDescription::Kind::VerticalLoop,
+                                                      LotLook::Shared());
+                             }),
                              Vec3(0), Vec3(1), {1, 1, 1, 1});
   surface.customMesh->freeAfterUpload = true;
   surface.GetTransform().SetPosition(Vec3(0));
@@ -311,6 +325,10 @@ void BuildHand(World& world, SceneObject& hand) {
 }  // namespace
 
 void SetCarDecorator(CarDecorator decorator) { Decorator() = std::move(decorator); }
+
+void SetDressingMeshes(bool build) { BuildDressing() = build; }
+
+bool DressingMeshes() { return BuildDressing(); }
 
 Vec4 DefaultCarColor(ParkingNo number) { return LotLook::Shared().CarColor(number); }
 
@@ -360,7 +378,10 @@ std::shared_ptr<const engine::ObjectTemplate> MakeStageTemplate(StageDescription
     for (size_t i = 0; i < d.roads.size(); ++i)
       paths.push_back(&BuildRoad(world, root, d.roads[i], static_cast<int>(i), carObjects));
     // Made when first drawn: a world that is never drawn (the headless game) never pays for it.
-    auto& around = CustomPart(world, root, "Surroundings", surroundings->lock(), Vec3(0), Vec3(1), {1, 1, 1, 1});
+    // Without dressing (the level checker's stages) it stays empty.
+    auto& around = CustomPart(world, root, "Surroundings",
+                              BuildDressing() ? surroundings->lock() : std::make_shared<engine::MeshData>(), Vec3(0),
+                              Vec3(1), {1, 1, 1, 1});
     if (!around.customMesh)
       around.customMeshSource = [shared, surroundings, samples = LotRoadSamples(paths)] {
         std::shared_ptr<engine::MeshData> mesh = surroundings->lock();

@@ -24,6 +24,12 @@ class CarCore;
 using CarDecorator = std::function<void(CarCore& car, const CarDescription& description)>;
 void SetCarDecorator(CarDecorator decorator);
 
+// Off: stages are built with empty meshes for the lot's large dressing that only the renderer
+// reads (the road surfaces, the obstacles' looks, the surroundings); every object and component
+// is built as ever. For headless checkers that build a stage every few moves and never draw one.
+void SetDressingMeshes(bool build);
+bool DressingMeshes();
+
 std::shared_ptr<const engine::ObjectTemplate> MakeStageTemplate(StageDescription description);
 
 // The colour a car of this number gets when its file names none.

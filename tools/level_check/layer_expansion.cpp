@@ -4,6 +4,7 @@
 #include "engine/nav/tile_cache.h"
 #include "game/puzzle/car_core.h"
 #include "game/puzzle/parking_space.h"
+#include "game/puzzle/stage_builder.h"
 #include "tools/level_check/state_graph.h"
 
 #include <poll.h>
@@ -107,7 +108,7 @@ Expansion Expand(Expander& x, const Work& work) {
     bool check = derived && x.verifyEvery > 0 && ++x.sinceCheck >= x.verifyEvery;
     ++(derived ? e.derived : e.driven);
     if (derived && !check) {
-      e.children.push_back({move, std::move(plan.result), plan.goal});
+      e.children.push_back({move, std::move(plan.result), {}, plan.goal});
       continue;
     }
     if (check) x.sinceCheck = 0;
@@ -124,7 +125,7 @@ Expansion Expand(Expander& x, const Work& work) {
         e.disagreed.push_back({move});
       else if (!goal)
         ChainChecks(x, e, after, {move});
-      e.children.push_back({move, std::move(plan.result), plan.goal});
+      e.children.push_back({move, std::move(plan.result), {}, plan.goal});
       continue;
     }
     if (outcome != MoveOutcome::Parked) {
@@ -135,8 +136,11 @@ Expansion Expand(Expander& x, const Work& work) {
       x.model.Learn(plan, after);
       for (const MovePlan::Roll& roll : plan.rolls) e.learnt.emplace_back(roll.key, x.model.Memo().at(roll.key));
     }
-    e.children.push_back({move, std::move(after), goal});
+    e.children.push_back({move, std::move(after), {}, goal});
   }
+  // The keys are worked out here, in the workers, rather than by the search, which has only one
+  // process for every state's children.
+  for (Child& c : e.children) c.key = KeyOf(c.snapshot, x.headingStep);
   return e;
 }
 
@@ -166,14 +170,25 @@ class Bytes {
   }
   template <class T>
   std::vector<T> GetList() {
+    std::vector<T> values;
+    GetList(values);
+    return values;
+  }
+  // Into a list kept from call to call: no allocation once it has the room.
+  template <class T>
+  void GetList(std::vector<T>& values) {
+    static_assert(std::is_trivially_copyable_v<T>);
     auto count = Get<int32_t>();
     if (count < 0 || _at + static_cast<size_t>(count) * sizeof(T) > _data.size())
       throw std::runtime_error("a worker's answer is garbled");
-    std::vector<T> values(static_cast<size_t>(count));
-    if (count == 0) return values;
+    values.resize(static_cast<size_t>(count));
+    if (count == 0) return;
     std::memcpy(values.data(), _data.data() + _at, values.size() * sizeof(T));
     _at += values.size() * sizeof(T);
-    return values;
+  }
+  void Clear() {
+    _data.clear();
+    _at = 0;
   }
   std::vector<char>& Data() { return _data; }
   bool AtEnd() const { return _at >= _data.size(); }
@@ -197,6 +212,7 @@ void Write(Bytes& out, const Expansion& e) {
     out.Put(c.move);
     out.Put<int8_t>(c.goal);
     out.PutList(c.snapshot);
+    out.PutList(c.key);
   }
   out.Put<int32_t>(static_cast<int32_t>(e.learnt.size()));
   for (const auto& [key, poses] : e.learnt) {
@@ -205,29 +221,32 @@ void Write(Bytes& out, const Expansion& e) {
   }
 }
 
-Expansion Read(Bytes& in) {
-  Expansion e;
+// Reads one expansion into `e`, whose lists keep their room from the last one read into it: the
+// search reads millions of children, most of them states it has found already.
+void Read(Bytes& in, Expansion& e) {
   e.reached = in.Get<int8_t>();
   e.replayed = in.Get<int8_t>();
   e.refused = in.Get<int32_t>();
   e.derived = in.Get<int32_t>();
   e.driven = in.Get<int32_t>();
   e.checked = in.Get<int32_t>();
+  e.disagreed.clear();
   for (int32_t i = 0, n = in.Get<int32_t>(); i < n; ++i) e.disagreed.push_back(in.GetList<Move>());
   int32_t children = in.Get<int32_t>();
-  for (int32_t i = 0; i < children; ++i) {
-    Child c;
+  if (children < 0) throw std::runtime_error("a worker's answer is garbled");
+  e.children.resize(static_cast<size_t>(children));
+  for (Child& c : e.children) {
     c.move = in.Get<Move>();
     c.goal = in.Get<int8_t>();
-    c.snapshot = in.GetList<CarPose>();
-    e.children.push_back(std::move(c));
+    in.GetList(c.snapshot);
+    in.GetList(c.key);
   }
+  e.learnt.clear();
   int32_t learnt = in.Get<int32_t>();
   for (int32_t i = 0; i < learnt; ++i) {
     RollKey key = in.GetList<int>();
     e.learnt.emplace_back(std::move(key), in.GetList<CarPose>());
   }
-  return e;
 }
 
 // A whole message: its length, then its bytes. False at the end of the stream or on an error.
@@ -266,8 +285,20 @@ bool ReceiveMessage(int socket, Bytes& message) {
 
 }  // namespace
 
-// A stage of its own with the model on it, kept for every state this process expands.
+// Stages built without the dressing's meshes while it lives (see Local).
+struct WithoutDressing {
+  bool before = Main::DressingMeshes();
+  WithoutDressing() { Main::SetDressingMeshes(false); }
+  ~WithoutDressing() { Main::SetDressingMeshes(before); }
+  WithoutDressing(const WithoutDressing&) = delete;
+  WithoutDressing& operator=(const WithoutDressing&) = delete;
+};
+
+// A stage of its own with the model on it, kept for every state this process expands. Its
+// stages, rebuilt for every real drive, are never drawn: they are built without the meshes
+// only the renderer reads.
 struct LayerExpander::Local {
+  WithoutDressing dressing;
   StageSession session;
   bool built;
   SuccessorModel model;  // set up on the built stage
@@ -292,16 +323,16 @@ namespace {
   int status = 1;
   try {
     LayerExpander::Local local(std::move(stage), verifyEvery, headingStep, checkOffset);
-    for (Bytes in; ReceiveMessage(socket, in); in = Bytes()) {
+    for (Bytes in; ReceiveMessage(socket, in); in.Clear()) {
       for (int32_t i = 0, n = in.Get<int32_t>(); i < n; ++i) {
         RollKey key = in.GetList<int>();
         local.model.Memo().emplace(std::move(key), in.GetList<CarPose>());
       }
       Bytes out;
+      Work work;
       for (int32_t i = 0, n = in.Get<int32_t>(); i < n; ++i) {
-        Work work;
-        work.snapshot = in.GetList<CarPose>();
-        work.path = in.GetList<Move>();
+        in.GetList(work.snapshot);
+        in.GetList(work.path);
         Write(out, local.Expand(work));
       }
       if (!SendMessage(socket, out)) _exit(1);
@@ -346,11 +377,13 @@ LayerExpander::~LayerExpander() {
   }
 }
 
-void LayerExpander::Expand(size_t count, const std::function<Work(size_t)>& workOf,
+void LayerExpander::Expand(size_t count, const std::function<void(size_t, Work&)>& workOf,
                            const std::function<void(size_t, Expansion&)>& take) {
+  Work work;
   if (_local) {
     for (size_t i = 0; i < count; ++i) {
-      Expansion e = _local->Expand(workOf(i));
+      workOf(i, work);
+      Expansion e = _local->Expand(work);
       take(i, e);
     }
     return;
@@ -358,11 +391,15 @@ void LayerExpander::Expand(size_t count, const std::function<Work(size_t)>& work
   const size_t batch = std::clamp<size_t>(count / (_workers.size() * 8), 1, kMaxBatch);
   const size_t batches = (count + batch - 1) / batch;
   size_t next = 0, merged = 0;
-  std::vector<std::optional<std::vector<Expansion>>> answers(batches);
+  // Answers read and not handed on yet, by batch; their lists go back to _spare once handed on,
+  // so that the next answers are read into lists that have the room already.
+  std::vector<std::vector<Expansion>> answers(batches);
+  std::vector<bool> answered(batches, false);
   auto sizeOf = [&](size_t b) { return std::min(batch, count - b * batch); };
+  Bytes out, in;
   auto sendNext = [&](Worker& w) {
     if (next >= batches) return;
-    Bytes out;
+    out.Clear();
     out.Put<int32_t>(static_cast<int32_t>(_rolls.size() - w.rollsSent));
     for (; w.rollsSent < _rolls.size(); ++w.rollsSent) {
       out.PutList(_rolls[w.rollsSent].first);
@@ -370,7 +407,7 @@ void LayerExpander::Expand(size_t count, const std::function<Work(size_t)>& work
     }
     out.Put<int32_t>(static_cast<int32_t>(sizeOf(next)));
     for (size_t i = next * batch; i < next * batch + sizeOf(next); ++i) {
-      Work work = workOf(i);
+      workOf(i, work);
       out.PutList(work.snapshot);
       out.PutList(work.path);
     }
@@ -388,21 +425,28 @@ void LayerExpander::Expand(size_t count, const std::function<Work(size_t)>& work
     for (const pollfd& p : polls) {
       if (!p.revents) continue;
       Worker& w = *std::find_if(_workers.begin(), _workers.end(), [&](const Worker& x) { return x.socket == p.fd; });
-      Bytes in;
+      in.Clear();
       if (!ReceiveMessage(w.socket, in)) throw std::runtime_error("a worker process failed");
       const size_t b = w.batches.front();
       w.batches.pop_front();
       // The worker is kept in work while this answer is read and handed on.
       sendNext(w);
-      std::vector<Expansion>& answer = answers[b].emplace();
-      for (size_t i = 0; i < sizeOf(b); ++i) {
-        answer.push_back(Read(in));
-        for (const auto& roll : answer.back().learnt) _rolls.push_back(roll);
+      std::vector<Expansion>& answer = answers[b];
+      if (!_spare.empty()) {
+        answer = std::move(_spare.back());
+        _spare.pop_back();
       }
+      answer.resize(sizeOf(b));
+      for (Expansion& e : answer) {
+        Read(in, e);
+        for (const auto& roll : e.learnt) _rolls.push_back(roll);
+      }
+      answered[b] = true;
     }
-    for (; merged < batches && answers[merged]; ++merged) {
-      for (size_t i = 0; i < answers[merged]->size(); ++i) take(merged * batch + i, (*answers[merged])[i]);
-      answers[merged].reset();
+    for (; merged < batches && answered[merged]; ++merged) {
+      for (size_t i = 0; i < answers[merged].size(); ++i) take(merged * batch + i, answers[merged][i]);
+      _spare.push_back(std::move(answers[merged]));
+      answers[merged].clear();
     }
   }
 }

@@ -19,6 +19,7 @@ namespace Velmora::Tools {
 struct Child {
   Move move;
   Snapshot snapshot;
+  StateKey key;  // KeyOf(snapshot) at the search's heading step, worked out where the expansion is
   bool goal = false;
 };
 
@@ -52,9 +53,10 @@ class LayerExpander {
   LayerExpander(const LayerExpander&) = delete;
   LayerExpander& operator=(const LayerExpander&) = delete;
 
-  // Expands `count` states: `workOf(i)` is asked for state i when it is sent out, `take(i, e)`
-  // gets its expansion, in order of i. Throws when a worker fails.
-  void Expand(size_t count, const std::function<Work(size_t)>& workOf,
+  // Expands `count` states: `workOf(i, work)` fills in state i when it is sent out, `take(i, e)`
+  // gets its expansion, in order of i (`e` may be emptied once it returns). Throws when a worker
+  // fails.
+  void Expand(size_t count, const std::function<void(size_t, Work&)>& workOf,
               const std::function<void(size_t, Expansion&)>& take);
 
   struct Local;  // the stage and model one process expands on
@@ -71,6 +73,7 @@ class LayerExpander {
   std::vector<Worker> _workers;
   // Every queue roll learnt so far, in the order learnt: each worker is sent those it lacks.
   std::vector<std::pair<RollKey, std::vector<CarPose>>> _rolls;
+  std::vector<std::vector<Expansion>> _spare;  // answers' lists handed on, kept for their room
 };
 
 }  // namespace Velmora::Tools

@@ -117,10 +117,11 @@ LevelMetrics ComputeMetrics(const StateGraph& g) {
 
   // What an unsolvable level never manages.
   std::vector<bool> homeCars(g.cars.size(), false), reachedSpaces(g.spaces.size(), false);
-  for (const StateNode& node : g.nodes)
-    for (size_t c = 0; c < node.snapshot.size(); ++c)
-      if (node.snapshot[c].phase == CarPose::Phase::Space) {
-        const auto space = static_cast<size_t>(node.snapshot[c].space);
+  // Every pose a car takes in the graph is some node's.
+  for (size_t c = 0; c < g.poses.size(); ++c)
+    for (const CarPose& pose : g.poses[c])
+      if (pose.phase == CarPose::Phase::Space) {
+        const auto space = static_cast<size_t>(pose.space);
         reachedSpaces[space] = true;
         if (g.spaces[space] == g.cars[c]) homeCars[c] = true;
       }
@@ -137,7 +138,7 @@ LevelMetrics ComputeMetrics(const StateGraph& g) {
   m.minMoves = toGoal[0];
   int away = 0;
   for (size_t c = 0; c < g.cars.size(); ++c) {
-    const CarPose& pose = root.snapshot[c];
+    const CarPose& pose = g.PoseOf(0, c);
     if (pose.phase != CarPose::Phase::Space || g.spaces[static_cast<size_t>(pose.space)] != g.cars[c]) ++away;
   }
   m.detours = m.minMoves - away;

@@ -11,7 +11,9 @@
 
 #include "tools/level_check/stage_session.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,8 +35,6 @@ struct StateEdge {
 };
 
 struct StateNode {
-  Snapshot snapshot;
-  StateKey key;
   std::vector<StateEdge> next;
   int parent = -1;  // the breadth-first tree: how the state was first reached
   Move via;
@@ -47,6 +47,16 @@ struct StateGraph {
   bool builds = false;                        // the lot came to rest after it was built
   bool exhausted = false;                     // every reachable state was expanded: dead ends and counts are proven
   std::vector<StateNode> nodes;               // node 0 is the start
+  // Every node's key (KeyOf its snapshot), one after another: node n's from keyStarts[n] to
+  // keyStarts[n + 1]. One flat list costs a fraction of a list per node, and a look-up reads one.
+  std::vector<int> keys;
+  std::vector<size_t> keyStarts{0};
+  // Every node's snapshot, as a number per car: node n's car c stands as
+  // poses[c][poseOf[n * cars.size() + c]]. A car stands in few distinct poses over the whole graph
+  // (in one of the spaces facing one of two ways, at a place in its queue), so a node keeps a
+  // number per car rather than its poses: a tenth of the memory on a large graph.
+  std::vector<std::vector<CarPose>> poses;
+  std::vector<uint32_t> poseOf;
   std::vector<Main::ParkingNo> cars, spaces;  // numbers by index
   int refusedProbes = 0;                      // drives the path probe allowed but the mover refused
   int restoreFallbacks = 0;                   // states whose snapshot did not restore and were replayed instead
@@ -60,6 +70,14 @@ struct StateGraph {
   double seconds = 0;
   int workers = 1;  // processes that expanded the layers
 
+  std::span<const int> Key(int node) const {
+    const auto n = static_cast<size_t>(node);
+    return {keys.data() + keyStarts[n], keyStarts[n + 1] - keyStarts[n]};
+  }
+  const CarPose& PoseOf(int node, size_t car) const {
+    return poses[car][poseOf[static_cast<size_t>(node) * cars.size() + car]];
+  }
+  Snapshot SnapshotOf(int node) const;
   std::vector<Move> PathTo(int node) const;
   int Expanded() const;
 };

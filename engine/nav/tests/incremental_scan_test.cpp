@@ -112,4 +112,32 @@ TEST_F(IncrementalScanTest, KeptGraphSearchesLikeOneBuiltAfreshAfterEveryChange)
   EXPECT_LT(different, reachedChecks / 20);
 }
 
+TEST_F(IncrementalScanTest, CarsComingBackToPlacesTheyLeftSearchLikeAFreshGraph) {
+  // Cars parked by turns in a few bays, facing in or out, and lifted off for a search, as a level
+  // checker poses them: the scan takes the cells a car had at a place it stood before.
+  std::vector<std::pair<Vec3, float>> bays;
+  for (int i = 0; i < 6; ++i) bays.push_back({RandomPoint(), along(random) * 180});
+  std::vector<Collider*> cars;
+  for (int i = 0; i < 4; ++i)
+    cars.push_back(&AddBox({bays[static_cast<size_t>(i)].first.x, 0.5f, bays[static_cast<size_t>(i)].first.z},
+                           {1, 1, 2}, bays[static_cast<size_t>(i)].second, kCarLayer));
+  std::uniform_int_distribution<size_t> car(0, cars.size() - 1), bay(0, bays.size() - 1);
+  std::uniform_int_distribution<int> way(0, 1);
+  for (int step = 0; step < 60; ++step) {
+    Transform& t = cars[car(random)]->GetSceneObject().GetTransform();
+    const auto& [place, heading] = bays[bay(random)];
+    t.SetPosition({place.x, 0.5f, place.z});
+    t.SetRotation(EulerToQuat({0, heading + 180.0f * static_cast<float>(way(random)), 0}));
+    std::vector<Collider*> ignored{cars[car(random)]};
+    Physics::SyncTransforms();
+    graph->Scan(ignored);
+    NavGraph& fresh = Fresh(true, ignored);
+    for (int i = 0; i < 8; ++i) {
+      Vec3 a = RandomPoint(), b = RandomPoint();
+      ASSERT_EQ(graph->FindPath(a, b).vectorPath, fresh.FindPath(a, b).vectorPath) << "step " << step;
+    }
+    world.DestroyImmediate(fresh.GetSceneObject());
+  }
+}
+
 }  // namespace

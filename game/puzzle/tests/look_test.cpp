@@ -266,6 +266,38 @@ TEST(LookTest, ALotStandingTwiceSharesItsSurroundingsMadeWhenFirstDrawn) {
   EXPECT_EQ(surroundings(world.Instantiate(*stage))->indices, indices) << "built again, the same";
 }
 
+TEST(LookTest, ALotBuiltWithoutItsDressingHasEveryObjectAndComponentAndEmptyDressingMeshes) {
+  const auto stage = Velmora::Main::MakeStageTemplate(
+      Velmora::Main::StageDescription::Load(engine::AssetsFolder() / "levels" / "level_10.json"));
+  // Every object by name with its components, and the dressing pieces' meshes.
+  struct Built {
+    std::vector<std::string> objects;
+    size_t emptyDressing = 0, fullDressing = 0;
+  };
+  auto build = [&](bool dressing) {
+    Main::SetDressingMeshes(dressing);
+    engine::World world;
+    Built built;
+    world.Instantiate(*stage).Walk(true, [&](engine::SceneObject& o) {
+      built.objects.push_back(o.Name() + " " + std::to_string(o.Components().size()));
+      return true;
+    });
+    for (auto* renderer : world.FindObjectsOfType<engine::MeshRenderer>()) {
+      const std::string& name = renderer->GetSceneObject().Name();
+      if (name != "Surface" && name != "Look" && name != "Surroundings") continue;
+      ++(renderer->customMesh && renderer->customMesh->indices.empty() ? built.emptyDressing : built.fullDressing);
+    }
+    return built;
+  };
+  const Built with = build(true), without = build(false);
+  Main::SetDressingMeshes(true);
+  EXPECT_EQ(without.objects, with.objects);
+  EXPECT_EQ(with.emptyDressing, 0u);
+  EXPECT_GT(with.fullDressing, 3u) << "two road surfaces, the obstacles and the surroundings";
+  EXPECT_EQ(without.emptyDressing, with.fullDressing);
+  EXPECT_EQ(without.fullDressing, 0u);
+}
+
 }  // namespace
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace Velmora;
@@ -37,7 +38,11 @@ TEST(StateGraphTest, WorkersFindTheGraphOneProcessFinds) {
     ASSERT_EQ(shared.nodes.size(), alone.nodes.size()) << workers << " workers";
     for (size_t n = 0; n < alone.nodes.size(); ++n) {
       const StateNode &a = alone.nodes[n], &b = shared.nodes[n];
-      ASSERT_EQ(a.key, b.key) << "node " << n << ", " << workers << " workers";
+      // The snapshot kept as a number per car reads back as the state found.
+      ASSERT_TRUE(std::ranges::equal(KeyOf(shared.SnapshotOf(static_cast<int>(n)), 90), shared.Key(static_cast<int>(n))))
+          << "node " << n;
+      ASSERT_TRUE(std::ranges::equal(alone.Key(static_cast<int>(n)), shared.Key(static_cast<int>(n))))
+          << "node " << n << ", " << workers << " workers";
       ASSERT_EQ(a.parent, b.parent) << "node " << n;
       ASSERT_EQ(a.goal, b.goal) << "node " << n;
       ASSERT_EQ(a.next.size(), b.next.size()) << "node " << n;

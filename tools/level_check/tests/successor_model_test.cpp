@@ -92,7 +92,7 @@ TEST_P(SuccessorModelCatalogueTest, WorkedOutMovesEndWhereTheRealDrivesEnd) {
   std::vector<std::string> lines;
   size_t step = std::max<size_t>(1, graph.nodes.size() / kStatesDriven);
   for (size_t n = 0; n < graph.nodes.size(); n += step) {
-    states.push_back(graph.nodes[n].snapshot);
+    states.push_back(graph.SnapshotOf(static_cast<int>(n)));
     lines.push_back(ToString(graph.PathTo(static_cast<int>(n))));
   }
   EXPECT_GT(CompareWithRealDrives(stage, states, lines, kMovesPerState), 0)
