@@ -17,10 +17,10 @@ namespace {
 
 // Few helpers, each drawing a part or two: every context a helper opens costs the window's
 // thread time too (its swaps and events wait on the display while contexts come and go), and on
-// a machine already busy more helpers only take turns. Four, so that each of the four lit-mesh
+// a machine already busy more helpers only take turns. Six, so that each of the six lit-mesh
 // parts is the first its helper draws: one drawn after another lit part in the same context got
 // code the window's context did not find in the cache, and its own warm-up compiled it again.
-constexpr unsigned kMostHelpers = 4;
+constexpr unsigned kMostHelpers = 6;
 
 // SDL swaps the process's X error handler in and out round a context's creation: two helpers
 // doing that at once could leave SDL's temporary one in place for good. The display serves such

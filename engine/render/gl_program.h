@@ -23,6 +23,7 @@ class GlProgram {
   GlProgram(const GlProgram&) = delete;
   GlProgram& operator=(const GlProgram&) = delete;
 
+  bool Compiled() const { return _id != 0; }
   void Use() const { glUseProgram(_id); }
   GLint Uniform(const char* name);
   void Set(const char* name, float v) { glUniform1f(Uniform(name), v); }

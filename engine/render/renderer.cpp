@@ -64,15 +64,22 @@ void Renderer::InitializeForWarmUp() {
   Initialize();
 }
 
-void Renderer::Initialize() {
-  for (bool instanced : {false, true})
-    for (bool textured : {false, true}) {
-      std::string variant = textured ? shaders::kLitTextured : shaders::kLitUntextured;
-      std::string head = instanced ? shaders::kLitInstancedVertexHead : shaders::kLitVertexHead;
-      _lit[instanced][textured] =
-          GlProgram(std::string("lit") + (instanced ? " instanced" : "") + (textured ? " textured" : ""),
+GlProgram& Renderer::Lit(bool instanced, bool textured) {
+  GlProgram& lit = _lit[instanced][textured];
+  if (!lit.Compiled()) {
+    std::string variant = textured ? shaders::kLitTextured : shaders::kLitUntextured;
+    std::string head = instanced ? shaders::kLitInstancedVertexHead : shaders::kLitVertexHead;
+    lit = GlProgram(std::string("lit") + (instanced ? " instanced" : "") + (textured ? " textured" : ""),
                     variant + head + shaders::kLitVertexBody, variant + shaders::kLitFragment);
-    }
+  }
+  return lit;
+}
+
+void Renderer::Initialize() {
+  // Only the variants the draws use: the plain ones wait until instancing is switched off, since
+  // every program compiled here is paid for before the first frame (on a software rasteriser, on
+  // each warm-up helper too).
+  for (bool textured : {false, true}) Lit(_instanced, textured);
   _flat = GlProgram("flat", shaders::kFlatVertex, shaders::kFlatFragment);
   _sprite = GlProgram("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment);
   _stream = std::make_unique<StreamBuffer>();
@@ -188,13 +195,16 @@ FrameRecord Renderer::WarmUpRecord(int part) {
   FrameRecord::CameraPass pass;
   // Everything lands far to the right of the view: clipped away whole, no pixel drawn.
   pass.viewProjection = glm::translate(Mat4(1), Vec3(50, 0, 0)) * glm::scale(Mat4(1), Vec3(0.01f));
-  // Parts 0-3: the lit meshes with and without stencil and blending (a textured mesh is always
-  // blended, see RecordMeshes); 4: the outline hull; 5: labels and particles in the world; 6: the UI.
-  for (bool stencil : {false, true})
-    for (bool blend : {false, true}) {
-      if (!wanted(static_cast<int>(stencil) * 2 + static_cast<int>(blend))) continue;
-      for (bool textured : {false, true}) {
+  // Parts 0-3: the untextured lit meshes with and without stencil and blending; 4-5: the textured
+  // ones, with and without stencil (a textured mesh is always blended, see RecordMeshes); 6: the
+  // outline hull; 7: labels and particles in the world; 8: the UI. One lit program a part, so
+  // that the helpers can each take one first.
+  int lit = 0;
+  for (bool textured : {false, true})
+    for (bool stencil : {false, true})
+      for (bool blend : {false, true}) {
         if (textured && !blend) continue;
+        if (!wanted(lit++)) continue;
         FrameRecord::Mesh mesh;
         mesh.texture = _white;
         mesh.textured = textured;
@@ -202,19 +212,18 @@ FrameRecord Renderer::WarmUpRecord(int part) {
         mesh.stencil = stencil;
         warm.meshes.push_back(mesh);
       }
-    }
   pass.meshCount = warm.meshes.size();
-  if (wanted(4)) {
+  if (wanted(6)) {
     warm.outlines.push_back({});
     pass.outlineCount = 1;
   }
   for (int i = 0; i < 12; ++i) warm.vertices.push_back({Vec3(-1000, -1000, 0), Vec2(0), Vec4(1)});
-  if (wanted(5)) {
+  if (wanted(7)) {
     pass.worldTexts = {FontAtlas(), 1, 0, 3};
     pass.particles = {FontAtlas(), 2, 3, 3};
   }
   warm.cameras.push_back(pass);
-  if (wanted(6)) warm.ui = {{FontAtlas(), 1, 6, 3}, {FontAtlas(), 2, 9, 3}};
+  if (wanted(8)) warm.ui = {{FontAtlas(), 1, 6, 3}, {FontAtlas(), 2, 9, 3}};
   return warm;
 }
 
@@ -561,7 +570,7 @@ void Renderer::DrawMeshes(const FrameRecord::CameraPass& pass, MeshSet set) {
 
   GlProgram* current = nullptr;
   auto useLit = [&](bool textured) -> GlProgram& {
-    GlProgram& lit = _lit[_instanced][textured];
+    GlProgram& lit = Lit(_instanced, textured);
     if (&lit == current) return lit;
     current = &lit;
     lit.Use();

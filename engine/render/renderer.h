@@ -115,7 +115,7 @@ class Renderer {
   // renderer's own warm-up and first frame then find it instead of compiling again. Draws part
   // `part` (0 to kWarmUpParts - 1) out of sight into the bound framebuffer of width x height
   // pixels and waits for the driver.
-  static constexpr int kWarmUpParts = 7;
+  static constexpr int kWarmUpParts = 9;
   void WarmUpPart(int part, int width, int height);
 
   // Of the frame prepared last (and drawn, for the kept-layer figures).
@@ -176,6 +176,8 @@ class Renderer {
   KeptSearch<ParticleSystem> _particleSearch;
 
   // The lit programs by [instanced][textured].
+  // The lit program of a variant, compiled on first use.
+  GlProgram& Lit(bool instanced, bool textured);
   GlProgram _lit[2][2], _flat, _sprite;
   bool _instanced = true;
   // Reused from frame to frame by DrawMeshGroups.
