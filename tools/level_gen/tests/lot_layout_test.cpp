@@ -165,7 +165,9 @@ TEST(LotLayoutTest, ACarWaitingBelowAColumnsMouthShutsItSoTrappingDrawsLeaveTheM
   EXPECT_TRUE(Solvable(open));
 
   std::string why;
-  Json drawn = DrawCleanLot(500004, trapping, std::filesystem::path(::testing::TempDir()) / "draw_500004.json", why);
+  Json drawn = DrawCleanLot(
+      500004, trapping,
+      std::filesystem::path(::testing::TempDir()) / ("draw_500004_" + std::to_string(::getpid()) + ".json"), why);
   ASSERT_FALSE(drawn.empty()) << why;
   EXPECT_NE(drawn["spaces"], shut["spaces"]) << "seed 500004 still draws the shut lot";
 
@@ -201,7 +203,9 @@ TEST(LotLayoutTest, TheCataloguesTrappingLotsAreStillDrawnByTheirSeeds) {
     if (std::sscanf(level.file.c_str(), "lot_%lu.json", &seed) != 1 || seed < 500000) continue;
     Json stored = Json::parse(std::ifstream(Main::testing::LevelsFolder() / level.file));
     std::string why;
-    Json drawn = DrawCleanLot(seed, trapping, std::filesystem::path(::testing::TempDir()) / "redraw.json", why);
+    Json drawn = DrawCleanLot(
+        seed, trapping,
+        std::filesystem::path(::testing::TempDir()) / ("redraw_" + std::to_string(::getpid()) + ".json"), why);
     EXPECT_EQ(geometry(drawn), geometry(stored)) << level.file;
     ++compared;
   }
