@@ -7,6 +7,20 @@
 #include <utility>
 
 namespace engine {
+namespace {
+
+// Rewrites a buffer streamed every frame, growing it to twice what was asked when it is too small,
+// so that a frame's data rarely reallocates it.
+void UploadStream(GLuint buffer, size_t& capacity, const void* data, size_t bytes) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  if (bytes > capacity) {
+    capacity = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+  }
+  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+}  // namespace
 
 GpuMesh::GpuMesh(const MeshData& data) : _indexCount(static_cast<GLsizei>(data.indices.size())) {
   if (!data.vertices.empty()) _min = _max = data.vertices.front().position;
@@ -134,13 +148,7 @@ InstanceBuffer::InstanceBuffer() { glGenBuffers(1, &_buffer); }
 InstanceBuffer::~InstanceBuffer() { glDeleteBuffers(1, &_buffer); }
 
 void InstanceBuffer::Upload(const std::vector<MeshInstance>& instances) {
-  glBindBuffer(GL_ARRAY_BUFFER, _buffer);
-  size_t bytes = instances.size() * sizeof(MeshInstance);
-  if (bytes > _capacity) {
-    _capacity = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
-  }
-  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+  UploadStream(_buffer, _capacity, instances.data(), instances.size() * sizeof(MeshInstance));
 }
 
 StreamBuffer::StreamBuffer() {
@@ -164,13 +172,7 @@ StreamBuffer::~StreamBuffer() {
 
 void StreamBuffer::Upload(const std::vector<Vertex>& vertices) {
   glBindVertexArray(_vao);
-  glBindBuffer(GL_ARRAY_BUFFER, _vbo);
-  size_t bytes = vertices.size() * sizeof(Vertex);
-  if (bytes > _capacity) {
-    _capacity = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_capacity), nullptr, GL_STREAM_DRAW);
-  }
-  if (bytes > 0) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+  UploadStream(_vbo, _capacity, vertices.data(), vertices.size() * sizeof(Vertex));
 }
 
 void StreamBuffer::DrawUploaded(size_t first, size_t count) {
